@@ -1,0 +1,21 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <string>
+
+// Base of the models that survive restarts: a JSON copy of the model kept in the user
+// defaults under "SC_" followed by the class name.
+class SeralizeableModel {
+public:
+    virtual ~SeralizeableModel() = default;
+
+    virtual std::string className() const = 0;
+    virtual boost::json::object toJSONObject() const = 0;            // the stored JSON form
+    virtual void fillFromJSON(const boost::json::object& json) = 0;  // overlay: absent keys keep values
+
+    bool load();          // fills the model from the stored copy; false (and unchanged) when none
+    void commit() const;  // stores the copy; does not force the defaults to disk
+    void reset() const;   // removes the stored copy; the values in memory stay
+
+    std::string storageKey() const { return "SC_" + className(); }
+};

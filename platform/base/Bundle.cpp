@@ -1,0 +1,26 @@
+#include "platform/base/Bundle.h"
+
+#include <cstdlib>
+
+#include "platform/base/SharedState.h"
+
+namespace base {
+
+namespace {
+Bundle freshBundle() {
+    Bundle bundle;
+    const char* resources = std::getenv("KAMURO_RESOURCES");
+    bundle.resourceDirectory = resources && *resources ? resources : KAMURO_RESOURCE_DIR;
+    return bundle;
+}
+}  // namespace
+
+Bundle& Bundle::main() {
+    static Bundle bundle = [] {
+        SharedState::registerReset([] { Bundle::main() = freshBundle(); });
+        return freshBundle();
+    }();
+    return bundle;
+}
+
+}  // namespace base

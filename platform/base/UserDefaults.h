@@ -1,0 +1,58 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace base {
+
+// The user-defaults store: typed values by key, kept as one JSON file in the application
+// home (Library/Preferences/defaults.json, written atomically). Writes stay in memory until
+// synchronize(), the application entering the background or terminating, or process end.
+// A corrupt file is set aside (renamed with a ".corrupt" suffix) and the store starts empty.
+// Thread-safe.
+class UserDefaults {
+public:
+    static UserDefaults& standard();
+
+    void setObject(const std::string& key, boost::json::value value);   // null removes
+    void setString(const std::string& key, const std::string& value);
+    void setInteger(const std::string& key, std::int64_t value);
+    void setDouble(const std::string& key, double value);
+    void setBool(const std::string& key, bool value);
+    void setData(const std::string& key, const std::vector<unsigned char>& bytes);
+    void removeObject(const std::string& key);
+
+    boost::json::value objectForKey(const std::string& key) const;   // null when missing
+    bool hasKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;   // numbers as decimal text
+    std::int64_t integerForKey(const std::string& key) const;   // 0 when missing
+    double doubleForKey(const std::string& key) const;          // 0 when missing
+    bool boolForKey(const std::string& key) const;              // false when missing
+    std::optional<std::vector<unsigned char>> dataForKey(const std::string& key) const;
+    std::optional<boost::json::object> dictionaryForKey(const std::string& key) const;
+    std::optional<boost::json::array> arrayForKey(const std::string& key) const;
+
+    bool synchronize();   // writes pending changes to disk; false when the write failed
+
+    // Drops the in-memory store (without writing) and reads the file of the current home again.
+    void reload();
+
+private:
+    UserDefaults();
+    void loadLocked();
+    bool writeLocked();
+    void observeLifecycle();
+    void store(const std::string& key, boost::json::value value);
+
+    mutable std::mutex mutex_;
+    boost::json::object values_;
+    std::filesystem::path file_;   // the file the values were read from and are written to
+    bool dirty_ = false;
+};
+
+}  // namespace base

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/base/Settings.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::string name, const char* value) : name_(std::move(name)) {
+        if (value) ::setenv(name_.c_str(), value, 1);
+    }
+    ~ScopedEnvironment() { ::unsetenv(name_.c_str()); }
+
+private:
+    std::string name_;
+};
+
+class SettingsTest : public ::testing::Test {
+protected:
+    testsupport::TaskEnvironment env;
+    base::Settings& settings = base::Settings::shared();
+
+    void writeFile(const std::string& contents) const {
+        std::ofstream(env.home() / "settings.json", std::ios::binary) << contents;
+    }
+};
+
+TEST_F(SettingsTest, LaterSourcesWinOverEarlierOnes) {
+    struct Case {
+        const char* key;
+        const char* registered;
+        const char* file;
+        const char* environment;
+        const char* override;
+        const char* expected;
+    };
+    // Registered defaults stay for the whole process, so each case has its own key.
+    const Case cases[] = {
+        {"unknown.key", nullptr, nullptr, nullptr, nullptr, ""},
+        {"default.only", "d", nullptr, nullptr, nullptr, "d"},
+        {"file.only", nullptr, "f", nullptr, nullptr, "f"},
+        {"file.over-default", "d", "f", nullptr, nullptr, "f"},
+        {"env.over-file", "d", "f", "e", nullptr, "e"},
+        {"env.without-file", "d", nullptr, "e", nullptr, "e"},
+        {"empty.env", "d", "f", "", nullptr, ""},
+        {"override.over-all", "d", "f", "e", "o", "o"},
+    };
+    std::string file = "{";
+    for (const auto& c : cases) {
+        if (c.registered) settings.registerDefault(c.key, c.registered);
+        if (c.file) file += std::string(file.size() > 1 ? "," : "") + "\"" + c.key + "\":\"" + c.file + "\"";
+    }
+    writeFile(file + "}");
+    settings.reload();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string name = "KAMURO_" + std::string(c.key);
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? std::toupper(ch) : '_';
+        ScopedEnvironment environment(name, c.environment);
+        if (c.override) settings.set(c.key, c.override);
+        EXPECT_EQ(settings.value(c.key), c.expected);
+    }
+}
+
+TEST_F(SettingsTest, TheEnvironmentNameIsTheUpperCasedKeyWithOtherCharactersAsUnderscores) {
+    ScopedEnvironment environment("KAMURO_API_HOST_V2", "https://api.example.com");
+    EXPECT_EQ(settings.value("api.host-v2"), "https://api.example.com");
+}
+
+TEST_F(SettingsTest, ReloadReadsTheFileAgainAndDropsOverridesButKeepsDefaults) {
+    settings.registerDefault("reload.registered", "d");
+    writeFile(R"({"reload.file": "old"})");
+    settings.reload();
+    settings.set("reload.registered", "o");
+    writeFile(R"({"reload.file": "new"})");
+    EXPECT_EQ(settings.value("reload.file"), "old");
+
+    settings.reload();
+
+    EXPECT_EQ(settings.value("reload.file"), "new");
+    EXPECT_EQ(settings.value("reload.registered"), "d");
+}
+
+TEST_F(SettingsTest, FileValuesMayBeNumbersOrFlagsAndOtherKindsAreIgnored) {
+    writeFile(R"({"port": 8443, "secure": true, "nested": {"a": 1}, "list": [1]})");
+    settings.reload();
+    EXPECT_EQ(settings.value("port"), "8443");
+    EXPECT_TRUE(settings.boolValue("secure"));
+    EXPECT_EQ(settings.value("nested"), "");
+    EXPECT_EQ(settings.value("list"), "");
+}
+
+TEST_F(SettingsTest, ACorruptFileGivesNoValues) {
+    settings.registerDefault("corrupt.key", "d");
+    writeFile(R"({"corrupt.key": "f")");
+    settings.reload();
+    EXPECT_EQ(settings.value("corrupt.key"), "d");
+}
+
+TEST_F(SettingsTest, FlagsAreOneTrueOrYesInAnyCase) {
+    struct Case { const char* text; bool expected; };
+    const Case cases[] = {{"1", true}, {"true", true}, {"YES", true}, {"True", true},
+                          {"0", false}, {"no", false}, {"", false}, {"2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        settings.set("flag", c.text);
+        EXPECT_EQ(settings.boolValue("flag"), c.expected);
+    }
+}
+
+}  // namespace
