@@ -1,0 +1,42 @@
+#include "KMKit/Network/KMAPISettings.h"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+
+#include "platform/base/Settings.h"
+
+namespace KMAPISettings {
+
+namespace {
+
+constexpr const char* kBuiltInHost = "api.kamuro.cn";
+constexpr const char* kBuiltInKey = "kmwqak";
+
+std::string settingOr(const char* key, const char* builtIn) {
+    std::string value = base::Settings::shared().value(key);
+    return value.empty() ? builtIn : value;
+}
+
+}  // namespace
+
+std::string productionHost() { return settingOr(kHostSetting, kBuiltInHost); }
+
+std::string apiKey() { return settingOr(kKeySetting, kBuiltInKey); }
+
+std::string productionBaseURL() {
+    std::string override = base::Settings::shared().value(kBaseURLSetting);
+    if (!override.empty()) return override;
+    return baseURLForHost(productionHost()).value_or(std::string());
+}
+
+std::optional<std::string> baseURLForHost(std::string_view host) {
+    auto authority = boost::urls::parse_authority(host);
+    if (!authority || authority->has_userinfo() || authority->host().empty()) return std::nullopt;
+    boost::urls::url url;
+    url.set_scheme("https");
+    url.set_encoded_authority(authority->buffer());
+    url.set_encoded_path("/slapi/");
+    return std::string(url.buffer());
+}
+
+}  // namespace KMAPISettings

@@ -1,0 +1,209 @@
+#include "KMKit/Network/KMBFRequest.h"
+
+#include <algorithm>
+#include <array>
+#include <boost/json/parse.hpp>
+#include <boost/url/parse.hpp>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "KMKit/KMServerAddressModel.h"
+#include "KMKit/LocationCacheManager.h"
+#include "KMKit/Network/KMAPISettings.h"
+#include "KMKit/Network/KMJSONText.h"
+#include "KMKit/UIDevice+VersionCompare.h"
+#include "platform/base/AtomicFile.h"
+#include "platform/base/Bundle.h"
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
+#include "platform/base/SharedState.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/net/Session.h"
+#include "platform/net/Transport.h"
+#include "platform/ui/ImageJPEG.h"
+
+namespace {
+
+constexpr double kImageJPEGQuality = 0.8;
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::shared_ptr<net::Session>& sharedSession() {
+    static std::shared_ptr<net::Session>& session = []() -> std::shared_ptr<net::Session>& {
+        static std::shared_ptr<net::Session> instance;
+        base::SharedState::registerReset([] { instance.reset(); });
+        return instance;
+    }();
+    return session;
+}
+
+// 10 without a usable position; 30 for a coarse fix (worse than 100 m) without a course or
+// altitude; 20 otherwise.
+int positionSource(const std::optional<device::Location>& location) {
+    if (!location || location->coordinate.latitude == 0 || location->coordinate.longitude == 0) return 10;
+    if (location->horizontalAccuracy > 100 && (location->course < 0 || location->altitude == 0)) return 30;
+    return 20;
+}
+
+// The caller's parameters followed by the common ones in their order; a common key replaces a
+// caller value of the same name, and a common value that is absent ("mycity_id" without a
+// stored city) removes it.
+boost::json::object withEnvelope(const boost::json::object& params) {
+    static constexpr std::array<std::string_view, 11> kEnvelopeKeys = {
+        "apikey", "channel", "ostype", "version", "user_lat", "user_lon", "user_pos_accuracy", "user_pos_source",
+        "mycity_id", "random", "deviceid"};
+    boost::json::object out;
+    for (const auto& member : params) {
+        if (std::find(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), member.key()) == kEnvelopeKeys.end())
+            out.emplace(member.key(), member.value());
+    }
+    const std::optional<device::Location> location = LocationCacheManager::shareInstance()->lastLocation;
+    out.emplace("apikey", KMAPISettings::apiKey());
+    out.emplace("channel", "appstore");
+    out.emplace("ostype", "2");
+    out.emplace("version", base::Bundle::main().bundleVersion);
+    out.emplace("user_lat", location ? location->coordinate.latitude : 0.0);
+    out.emplace("user_lon", location ? location->coordinate.longitude : 0.0);
+    out.emplace("user_pos_accuracy", location ? std::trunc(location->horizontalAccuracy * 100000) / 100000 : 0.0);
+    out.emplace("user_pos_source", positionSource(location));
+    if (const auto city = base::UserDefaults::standard().stringForKey("last_city_id")) out.emplace("mycity_id", *city);
+    out.emplace("random", static_cast<std::int64_t>(std::trunc(base::Clock::shared().now() * 1000)));
+    out.emplace("deviceid", VersionCompare::deviceUuid());
+    return out;
+}
+
+// The form's name/value pairs: nested objects as name[key], arrays as name[].
+void appendPairs(const std::string& name, const boost::json::value& value, Pairs& pairs) {
+    if (const auto* object = value.if_object()) {
+        for (const auto& member : *object) appendPairs(name + "[" + std::string(member.key()) + "]", member.value(), pairs);
+    } else if (const auto* array = value.if_array()) {
+        for (const auto& element : *array) appendPairs(name + "[]", element, pairs);
+    } else {
+        pairs.emplace_back(name, KMJSONText::scalarText(value).value_or(std::string()));
+    }
+}
+
+std::string contentTypeFor(const std::filesystem::path& file) {
+    const std::string extension = file.extension().string();
+    if (extension == ".jpg" || extension == ".jpeg") return "image/jpeg";
+    if (extension == ".png") return "image/png";
+    if (extension == ".gif") return "image/gif";
+    return "application/octet-stream";
+}
+
+// The file part for a local file URL; nullopt when the text is no file URL or the file cannot be read.
+std::optional<net::FilePart> filePart(const std::string& name, const std::string& fileURL) {
+    auto url = boost::urls::parse_uri(fileURL);
+    if (!url || url->scheme_id() != boost::urls::scheme::file) return std::nullopt;
+    const std::filesystem::path file(std::string(url->path()));
+    auto contents = base::atomicfile::read(file);
+    if (!contents) return std::nullopt;
+    return net::FilePart{name, file.filename().string(), contentTypeFor(file),
+                         std::vector<unsigned char>(contents->begin(), contents->end())};
+}
+
+net::Request buildRequest(const net::Session& session, const boost::json::object& params, const KMImages& images,
+                          const std::string& relativePath, bool isPostMethod) {
+    net::Request request;
+    request.method = isPostMethod ? net::Method::Post : net::Method::Get;
+    request.url = session.resolve(relativePath).value_or(relativePath);
+    Pairs pairs;
+    for (const auto& member : params) appendPairs(std::string(member.key()), member.value(), pairs);
+    if (!isPostMethod) {
+        request.query = std::move(pairs);
+        return request;
+    }
+    for (auto& [name, value] : pairs) request.textParts.push_back({std::move(name), std::move(value)});
+    for (const auto& [name, value] : images) {
+        if (const auto* image = std::get_if<std::shared_ptr<ui::Image>>(&value)) {
+            if (!*image) continue;
+            auto jpeg = ui::jpegRepresentation(**image, kImageJPEGQuality);
+            if (!jpeg.empty()) request.fileParts.push_back({name, "img.jpg", "image/jpeg", std::move(jpeg)});
+        } else if (auto part = filePart(name, std::get<std::string>(value))) {
+            request.fileParts.push_back(std::move(*part));
+        }
+    }
+    return request;
+}
+
+// What a request and its completion steps share: whether the one report has been made, the
+// operation (held weakly: the transport keeps it while it runs) and the pending time-out.
+struct RequestState {
+    bool reported = false;
+    std::weak_ptr<net::Operation> operation;
+    base::RunLoop::TaskId timeoutTask = 0;
+};
+
+void deliver(std::shared_ptr<net::Operation> operation, const net::Response& response,
+             const KMBFRequest::ResultBlock& result, const KMBFRequest::DecodeBlock& decode) {
+    boost::json::value body;
+    if (response.isSuccess()) {
+        boost::system::error_code parseError;
+        body = boost::json::parse(response.body, parseError);
+        if (parseError) body = nullptr;
+    }
+    boost::json::object* answer = body.if_object();
+    if (!answer) {
+        if (result) result(std::move(operation), KMRequestError(-1, kKMNetworkErrorMessage), KMResponseData());
+        return;
+    }
+    const KMRequestError error = KMRequestError::fromAnswer(*answer);
+    if (decode) {
+        std::shared_ptr<IResponseModel> model = decode();
+        if (model) model->decdeResponseData(*answer);
+        if (result) result(std::move(operation), error, KMResponseData(std::move(model)));
+    } else if (result) {
+        result(std::move(operation), error, KMResponseData(std::move(*answer)));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<net::Session> KMBFRequest::sharedRequestManager(bool recreate) {
+    std::shared_ptr<net::Session>& session = sharedSession();
+    if (recreate) {
+        const auto model = KMServerAddressModel::sharedModel();
+        const auto& hosts = model->serverAddress;
+        std::optional<std::string> baseURL;
+        if (!hosts.empty()) {
+            const bool inList = model->activeIndex >= 0 && static_cast<std::size_t>(model->activeIndex) < hosts.size();
+            baseURL = KMAPISettings::baseURLForHost(hosts[inList ? static_cast<std::size_t>(model->activeIndex) : 0]);
+        }
+        session = std::make_shared<net::Session>(baseURL.value_or(KMAPISettings::productionBaseURL()));
+    } else if (!session) {
+        session = std::make_shared<net::Session>(KMAPISettings::productionBaseURL());
+    }
+    return session;
+}
+
+std::shared_ptr<net::Operation> KMBFRequest::requestWithParams(const boost::json::object& params, const KMImages& images,
+                                                               const std::string& relativePath, bool isPostMethod,
+                                                               ResultBlock result, DecodeBlock decode,
+                                                               std::uint64_t timeout) {
+    const std::shared_ptr<net::Session> session = sharedRequestManager();
+    net::Request request = buildRequest(*session, withEnvelope(params), images, relativePath, isPostMethod);
+
+    // The first of answer, failure and time-out reports; whatever comes later is dropped.
+    auto state = std::make_shared<RequestState>();
+    auto operation = net::Transport::shared()->send(
+        std::move(request), [state, result, decode](const net::Response& response) {
+            if (state->reported) return;
+            state->reported = true;
+            if (state->timeoutTask) base::RunLoop::main().cancel(state->timeoutTask);
+            deliver(state->operation.lock(), response, result, decode);
+        });
+    state->operation = operation;
+    if (timeout > 0) {
+        state->timeoutTask = base::dispatchAfter(static_cast<double>(timeout), [state, result] {
+            if (state->reported) return;
+            state->reported = true;
+            if (auto running = state->operation.lock()) running->cancel();
+            state->operation.reset();
+            if (result) result(nullptr, KMRequestError(-1, kKMTimeoutMessage), KMResponseData());
+        });
+    }
+    return operation;
+}

@@ -1,0 +1,26 @@
+#include "KMKit/Network/KMJSONText.h"
+
+#include <array>
+#include <charconv>
+
+namespace KMJSONText {
+
+std::optional<std::string> numberText(const boost::json::value& value) {
+    if (const auto* number = value.if_int64()) return std::to_string(*number);
+    if (const auto* number = value.if_uint64()) return std::to_string(*number);
+    if (const auto* number = value.if_double()) {
+        std::array<char, 32> buffer{};
+        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number).ptr;
+        return std::string(buffer.data(), end);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> scalarText(const boost::json::value& value) {
+    if (const auto* text = value.if_string()) return std::string(*text);
+    if (const auto* flag = value.if_bool()) return std::string(*flag ? "1" : "0");
+    if (value.is_null()) return std::string();
+    return numberText(value);
+}
+
+}  // namespace KMJSONText

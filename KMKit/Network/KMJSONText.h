@@ -1,0 +1,18 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <optional>
+#include <string>
+
+// JSON values as the text that goes on the wire.
+namespace KMJSONText {
+
+// Integers in decimal, doubles in their shortest round-trip form ("31.23456"); nullopt for
+// anything that is not a number.
+std::optional<std::string> numberText(const boost::json::value& value);
+
+// Text for a form or query value: strings as they are, numbers as numberText, true "1",
+// false "0", null "". Arrays and objects have no text of their own.
+std::optional<std::string> scalarText(const boost::json::value& value);
+
+}  // namespace KMJSONText

@@ -1,0 +1,66 @@
+#include "platform/device/SmsComposer.h"
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/SharedState.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Label.h"
+
+namespace device {
+namespace {
+
+struct DeviceState {
+    bool canSendText = true;
+    std::vector<std::weak_ptr<SmsComposer>> composers;   // made so far, for shown()
+};
+
+DeviceState& state() {
+    static DeviceState* instance = [] {
+        auto* created = new DeviceState;
+        base::SharedState::registerReset([created] { *created = DeviceState(); });
+        return created;
+    }();
+    return *instance;
+}
+
+}  // namespace
+
+std::shared_ptr<SmsComposer> SmsComposer::create() {
+    auto composer = ui::make<SmsComposer>();
+    auto& composers = state().composers;
+    std::erase_if(composers, [](const auto& weak) { return weak.expired(); });
+    composers.push_back(composer);
+    return composer;
+}
+
+bool SmsComposer::canSendText() { return state().canSendText; }
+
+void SmsComposer::setCanSendText(bool canSend) { state().canSendText = canSend; }
+
+std::shared_ptr<SmsComposer> SmsComposer::shown() {
+    const auto& composers = state().composers;
+    for (auto it = composers.rbegin(); it != composers.rend(); ++it) {
+        if (auto composer = it->lock(); composer && composer->presentingViewController()) return composer;
+    }
+    return nullptr;
+}
+
+void SmsComposer::viewDidLoad() {
+    const double width = view()->bounds().width();
+    auto to = ui::make<ui::Label>(ui::Rect{10, 20, width - 20, 44});
+    to->setText(base::text::join(recipients, ", "));
+    view()->addSubview(to);
+    auto text = ui::make<ui::Label>(ui::Rect{10, 64, width - 20, 200});
+    text->setText(body);
+    text->numberOfLines = 0;
+    view()->addSubview(text);
+    view()->setBackgroundColor(ui::Color::whiteColor());
+}
+
+void SmsComposer::finish(MessageComposeResult result) {
+    auto self = std::static_pointer_cast<SmsComposer>(shared_from_this());
+    base::dispatchAfter(0, [self, result] {
+        if (auto d = self->messageComposeDelegate.lock()) d->messageComposeViewController(*self, result);
+    });
+}
+
+}  // namespace device

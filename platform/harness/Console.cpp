@@ -1,0 +1,136 @@
+#include "platform/harness/Console.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
+#include "platform/ui/Application.h"
+
+namespace harness {
+namespace {
+
+constexpr double kWatchInterval = 0.2;   // how often the tree is compared with the last printed
+constexpr int kPollMilliseconds = 100;   // how often the reader looks whether it should stop
+
+}  // namespace
+
+Console::Console(int inputFd, std::ostream& out) : inputFd_(inputFd), out_(out) {}
+
+Console::~Console() {
+    stopping_ = true;
+    if (reader_.joinable()) reader_.join();
+}
+
+int Console::run() {
+    printTree();
+    watcher_ = base::Timer::scheduled(kWatchInterval, true, [this](base::Timer&) { printTreeIfChanged(); });
+    reader_ = std::thread([this] { readInput(); });
+    base::RunLoop::main().run();
+    stopping_ = true;
+    reader_.join();
+    return 0;
+}
+
+// Reader thread: splits the input into lines and hands them to the UI thread.
+void Console::readInput() {
+    std::string buffer;
+    char chunk[4096];
+    while (!stopping_) {
+        pollfd watched{inputFd_, POLLIN, 0};
+        const int ready = ::poll(&watched, 1, kPollMilliseconds);
+        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready < 0) break;
+        const ssize_t count = ::read(inputFd_, chunk, sizeof chunk);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count <= 0) break;
+        buffer.append(chunk, static_cast<std::size_t>(count));
+        for (std::size_t end = buffer.find('\n'); end != std::string::npos; end = buffer.find('\n')) {
+            base::postToMain([this, line = buffer.substr(0, end)] { received(line); });
+            buffer.erase(0, end + 1);
+        }
+    }
+    if (!buffer.empty()) base::postToMain([this, line = buffer] { received(line); });
+    base::postToMain([this] {
+        inputEnded_ = true;
+        runCommands();
+    });
+}
+
+void Console::received(std::string line) {
+    pending_.push_back(base::text::trim(line));
+    runCommands();
+}
+
+void Console::runCommands() {
+    while (!waiting_ && !pending_.empty() && !stopping_) {
+        const std::string line = pending_.front();
+        pending_.pop_front();
+        if (!execute(line)) return;
+        printTreeIfChanged();
+    }
+    if (!waiting_ && pending_.empty() && inputEnded_) quit();
+}
+
+bool Console::execute(const std::string& line) {
+    using base::text::hasPrefix;
+    if (line.empty()) return true;
+    if (line == "quit") {
+        quit();
+        return false;
+    }
+    if (line == "tree") {
+        printTree();
+    } else if (line == "back") {
+        answer(tester_.back());
+    } else if (hasPrefix(line, "tap ")) {
+        answer(tester_.tap(text(base::text::trim(line.substr(4)))));
+    } else if (hasPrefix(line, "type ")) {
+        const std::size_t into = line.rfind(" into ");
+        if (into == std::string::npos || into < 5) {
+            out_ << "error: write type TEXT into FIELD" << std::endl;
+        } else {
+            answer(tester_.type(line.substr(5, into - 5), harness::into(base::text::trim(line.substr(into + 6)))));
+        }
+    } else if (hasPrefix(line, "wait ")) {
+        waiting_ = true;
+        base::dispatchAfter(base::text::doubleValue(line.substr(5)), [this] {
+            waiting_ = false;
+            answer(true);
+            printTreeIfChanged();
+            runCommands();
+        });
+        return false;
+    } else {
+        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, tree, quit)" << std::endl;
+    }
+    return true;
+}
+
+void Console::answer(bool ok) {
+    if (ok) {
+        out_ << "ok" << std::endl;
+    } else {
+        out_ << "error: " << tester_.lastError() << std::endl;
+    }
+}
+
+void Console::printTree() {
+    lastTree_ = tester_.tree();
+    out_ << "--- screen ---\n" << lastTree_ << std::flush;
+}
+
+void Console::printTreeIfChanged() {
+    if (tester_.tree() != lastTree_) printTree();
+}
+
+void Console::quit() {
+    if (stopping_) return;
+    stopping_ = true;
+    if (watcher_) watcher_->invalidate();
+    ui::Application::shared().terminate();
+    base::RunLoop::main().quit();
+}
+
+}  // namespace harness

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "platform/base/Timer.h"
+#include "platform/harness/Tester.h"
+
+namespace harness {
+
+// Lets a person drive the running application from a terminal: prints the shown windows'
+// view tree whenever it changes, and reads commands a line at a time through the Tester:
+//   tap TEXT · type TEXT into FIELD · back · wait SECONDS · tree · quit
+// Each command answers "ok" or "error: ...". Runs on the real run loop; the end of the input
+// quits as "quit" does.
+class Console {
+public:
+    Console(int inputFd, std::ostream& out);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Runs the UI thread's loop until "quit" or the end of the input; answers the exit status.
+    int run();
+
+private:
+    void readInput();
+    void received(std::string line);
+    void runCommands();
+    // Runs one command; false when it asks to stop here (wait, quit).
+    bool execute(const std::string& line);
+    void printTreeIfChanged();
+    void printTree();
+    void answer(bool ok);
+    void quit();
+
+    int inputFd_;
+    std::ostream& out_;
+    Tester tester_;
+    std::thread reader_;
+    std::atomic<bool> stopping_{false};
+    std::deque<std::string> pending_;   // UI thread only
+    bool waiting_ = false;
+    bool inputEnded_ = false;
+    std::string lastTree_;
+    std::shared_ptr<base::Timer> watcher_;
+};
+
+}  // namespace harness

@@ -1,0 +1,79 @@
+#include "platform/harness/Finder.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <regex>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+namespace harness {
+
+Finder::Finder(std::string description, Predicate predicate)
+    : description_(std::move(description)), predicate_(std::move(predicate)) {}
+
+Finder Finder::includingHidden() const {
+    Finder copy = *this;
+    copy.includeHidden_ = true;
+    return copy;
+}
+
+std::vector<std::string> shownTexts(const ui::View& view) {
+    if (const auto* button = dynamic_cast<const ui::Button*>(&view)) return {button->currentTitle()};
+    if (const auto* field = dynamic_cast<const ui::TextField*>(&view)) return {field->text(), field->placeholder};
+    if (const auto* input = dynamic_cast<const ui::TextView*>(&view)) return {input->text(), input->placeholder};
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
+        const auto* owner = dynamic_cast<const ui::Button*>(label->superview().get());
+        if (owner && owner->titleLabel().get() == label) return {};
+        return {label->text()};
+    }
+    return {};
+}
+
+Finder text(std::string shown) {
+    return Finder(fmt::format("text \"{}\"", shown), [shown](const ui::View& view) {
+        const auto texts = shownTexts(view);
+        return !shown.empty() && std::find(texts.begin(), texts.end(), shown) != texts.end();
+    });
+}
+
+Finder textMatching(std::string pattern) {
+    std::shared_ptr<std::regex> expression;
+    try {
+        expression = std::make_shared<std::regex>(pattern);
+    } catch (const std::regex_error&) {
+        return Finder(fmt::format("invalid pattern /{}/", pattern), {});
+    }
+    return Finder(fmt::format("text matching /{}/", pattern), [expression](const ui::View& view) {
+        const auto texts = shownTexts(view);
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return !t.empty() && std::regex_match(t, *expression);
+        });
+    });
+}
+
+Finder into(std::string textOrPlaceholder) {
+    return Finder(fmt::format("text input \"{}\"", textOrPlaceholder), [wanted = std::move(textOrPlaceholder)](const ui::View& view) {
+        if (const auto* field = dynamic_cast<const ui::TextField*>(&view)) {
+            return field->placeholder == wanted || field->text() == wanted || field->accessibilityLabel == wanted;
+        }
+        if (const auto* input = dynamic_cast<const ui::TextView*>(&view)) {
+            return input->placeholder == wanted || input->text() == wanted || input->accessibilityLabel == wanted;
+        }
+        return false;
+    });
+}
+
+Finder accessibility(std::string labelOrIdentifier) {
+    return Finder(fmt::format("accessibility \"{}\"", labelOrIdentifier), [wanted = std::move(labelOrIdentifier)](const ui::View& view) {
+        return !wanted.empty() && (view.accessibilityLabel == wanted || view.accessibilityIdentifier == wanted);
+    });
+}
+
+Finder tagged(int tag) {
+    return Finder(fmt::format("tag {}", tag), [tag](const ui::View& view) { return view.tag == tag; });
+}
+
+}  // namespace harness

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/harness/Finder.h"
+#include "platform/ui/Geometry.h"
+
+namespace ui {
+class ApplicationDelegate;
+class View;
+}  // namespace ui
+
+namespace harness {
+
+// Drives the application as a user would and reads what the screen shows, in the spirit of a
+// widget tester: find views, tap them (through hit-testing, so covered or disabled views take
+// nothing), type into text inputs (with the delegate's say and the text-changed notification),
+// drag and fling scroll views, drive gesture recognisers, press alert buttons, move the clock,
+// and print the view tree of every shown window for failure messages. Actions answer whether
+// they reached something; lastError() says why not. Uses the current run loop and clock: a
+// test's TaskEnvironment, or the real loop under the console.
+class Tester {
+public:
+    // Launches the application with the delegate and runs the work due now (virtual clock).
+    bool launch(std::shared_ptr<ui::ApplicationDelegate> delegate, const boost::json::object& launchOptions = {});
+
+    // Matches in the shown windows, top window first, each depth-first in subview order.
+    std::vector<std::shared_ptr<ui::View>> findAll(const Finder& finder) const;
+    std::shared_ptr<ui::View> find(const Finder& finder) const;
+    template <class T>
+    std::shared_ptr<T> find(const Finder& finder) const {
+        return std::dynamic_pointer_cast<T>(find(finder));
+    }
+    bool has(const Finder& finder) const { return find(finder) != nullptr; }
+
+    // A tap (or several in a row) at the centre of the view, delivered to what is on top there.
+    bool tap(const Finder& finder, int taps = 1);
+    bool tap(const std::shared_ptr<ui::View>& view, int taps = 1);
+    // Focuses the input (by tapping it unless it edits already) and types the text a
+    // character at a time.
+    bool type(const std::string& text, const Finder& input);
+    // Presses the return key of the input that edits now.
+    bool pressReturn();
+    // The back button (or left item) of the topmost navigation bar.
+    bool back();
+    // Taps the button with this title, looking in system alerts first.
+    bool pressAlertButton(const std::string& title);
+
+    // A finger put down at the view's centre and moved along the path (translations from the
+    // start), then lifted with the velocity: to the first pan recogniser or scrolling scroll
+    // view found from the touched view upwards.
+    bool drag(const Finder& finder, const std::vector<ui::Point>& path, ui::Point velocity = {}, int touches = 1);
+    bool drag(const Finder& finder, ui::Point translation) { return drag(finder, {translation}); }
+    bool fling(const Finder& finder, ui::Point translation, ui::Point velocity) { return drag(finder, {translation}, velocity); }
+    // Two fingers at the view's centre: scales to a pinch recogniser (else a zooming scroll
+    // view, as zoom scales relative to its zoom at the start); angles to a rotation recogniser.
+    bool pinch(const Finder& finder, const std::vector<double>& scales);
+    bool rotate(const Finder& finder, const std::vector<double>& angles);
+    // A finger held on the view until a long-press recogniser begins, then lifted.
+    bool longPress(const Finder& finder);
+
+    // Moves the virtual clock, running what falls due.
+    void advance(double seconds);
+
+    // The view tree of every shown window, bottom window first, one view a line, indented by
+    // depth; a hidden view's subtree is left out. Screens' root views name their screen.
+    std::string tree() const;
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    struct Touch;
+    std::shared_ptr<ui::View> findOne(const Finder& finder);
+    // Where a finger put on the view's centre lands (the view on top there, and the views above it).
+    std::optional<Touch> touchOn(const std::shared_ptr<ui::View>& view);
+    bool touchAt(const Touch& touch, int taps);
+    bool fail(std::string message);
+
+    std::string lastError_;
+};
+
+}  // namespace harness

@@ -1,0 +1,266 @@
+#include "platform/net/CurlTransport.h"
+
+#include <curl/curl.h>
+
+#include <boost/url/encode.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/rfc/unreserved_chars.hpp>
+#include <boost/url/url.hpp>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace net {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 60;
+constexpr long kStalledTransferSeconds = 60;   // a transfer slower than 1 byte/s for this long fails
+constexpr int kIdleWaitMilliseconds = 1000;
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The request's URL with its query pairs appended (each key and value percent-encoded; a URL
+// that already has a query gets "&"); nullopt when the URL is not an absolute URL.
+std::optional<std::string> urlWithQuery(const Request& request) {
+    auto parsed = boost::urls::parse_absolute_uri(request.url);
+    if (!parsed) return std::nullopt;
+    boost::urls::url url(*parsed);
+    for (const auto& [key, value] : request.query) {
+        const std::string encodedKey = boost::urls::encode(key, boost::urls::unreserved_chars);
+        const std::string encodedValue = boost::urls::encode(value, boost::urls::unreserved_chars);
+        url.encoded_params().append(boost::urls::param_pct_view(encodedKey, encodedValue));
+    }
+    return std::string(url.buffer());
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+// A transfer of CurlTransport. The libcurl handles are touched by the worker thread only.
+class CurlOperation : public Operation {
+public:
+    CurlOperation(Request request, Completion completion, std::weak_ptr<CurlEngine> engine)
+        : Operation(std::move(request), std::move(completion)), engine_(std::move(engine)) {}
+    ~CurlOperation() override { releaseHandles(); }
+
+    using Operation::finish;
+
+    // Worker thread: builds the easy handle; false when the request cannot be sent.
+    bool prepare();
+    void releaseHandles();
+    Response response(CURLcode result) const;
+
+    CURL* easy = nullptr;
+
+protected:
+    void stopTransfer() override;
+
+private:
+    std::weak_ptr<CurlEngine> engine_;
+    std::string url_;
+    std::string body_;
+    curl_mime* mime_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+};
+
+class CurlEngine {
+public:
+    CurlEngine() : multi_(curl_multi_init()) {}
+    ~CurlEngine() {
+        stop();
+        curl_multi_cleanup(multi_);
+    }
+
+    void start() { worker_ = std::thread([this] { run(); }); }
+
+    void add(std::shared_ptr<CurlOperation> operation) {
+        {
+            std::lock_guard lock(mutex_);
+            added_.push_back(std::move(operation));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void cancel(std::shared_ptr<CurlOperation> operation) {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_.push_back(std::move(operation));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        if (worker_.joinable()) worker_.join();
+    }
+
+private:
+    void run();
+    void begin(const std::shared_ptr<CurlOperation>& operation);
+    void remove(CURL* easy);
+    void collectFinished();
+
+    CURLM* multi_;
+    std::thread worker_;
+    std::mutex mutex_;
+    std::deque<std::shared_ptr<CurlOperation>> added_;
+    std::vector<std::shared_ptr<CurlOperation>> cancelled_;
+    bool stopping_ = false;
+    std::map<CURL*, std::shared_ptr<CurlOperation>> active_;   // worker thread only
+};
+
+bool CurlOperation::prepare() {
+    const auto url = urlWithQuery(request());
+    easy = url ? curl_easy_init() : nullptr;
+    if (!easy) return false;
+    url_ = *url;
+    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStalledTransferSeconds);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+    headers_ = curl_slist_append(headers_, "Expect:");   // send form bodies at once, without a 100-continue round
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
+
+    if (request().method == Method::Get) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        return true;
+    }
+    mime_ = curl_mime_init(easy);
+    for (const auto& text : request().textParts) {
+        curl_mimepart* part = curl_mime_addpart(mime_);
+        curl_mime_name(part, text.name.c_str());
+        curl_mime_data(part, text.value.data(), text.value.size());
+    }
+    for (const auto& file : request().fileParts) {
+        curl_mimepart* part = curl_mime_addpart(mime_);
+        curl_mime_name(part, file.name.c_str());
+        curl_mime_data(part, reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+        curl_mime_filename(part, file.filename.c_str());
+        curl_mime_type(part, file.contentType.c_str());
+    }
+    curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime_);
+    return true;
+}
+
+void CurlOperation::releaseHandles() {
+    if (easy) curl_easy_cleanup(easy);
+    easy = nullptr;
+    if (mime_) curl_mime_free(mime_);
+    mime_ = nullptr;
+    if (headers_) curl_slist_free_all(headers_);
+    headers_ = nullptr;
+}
+
+Response CurlOperation::response(CURLcode result) const {
+    Response response;
+    if (result != CURLE_OK) {
+        response.outcome = Outcome::Failed;
+        response.error = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result);
+        return response;
+    }
+    response.outcome = Outcome::Answered;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    response.body = body_;
+    return response;
+}
+
+void CurlOperation::stopTransfer() {
+    if (auto engine = engine_.lock()) engine->cancel(std::static_pointer_cast<CurlOperation>(shared_from_this()));
+}
+
+void CurlEngine::run() {
+    for (;;) {
+        std::deque<std::shared_ptr<CurlOperation>> added;
+        std::vector<std::shared_ptr<CurlOperation>> cancelled;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            added.swap(added_);
+            cancelled.swap(cancelled_);
+        }
+        for (const auto& operation : added) begin(operation);
+        for (const auto& operation : cancelled) {
+            if (operation->easy && active_.count(operation->easy)) remove(operation->easy);
+        }
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        curl_multi_poll(multi_, nullptr, 0, kIdleWaitMilliseconds, nullptr);
+    }
+    while (!active_.empty()) remove(active_.begin()->first);
+}
+
+void CurlEngine::begin(const std::shared_ptr<CurlOperation>& operation) {
+    if (operation->isFinished()) return;   // cancelled before the worker saw it
+    if (!operation->prepare()) {
+        Response failure;
+        failure.error = "invalid request URL";
+        operation->finish(std::move(failure));
+        return;
+    }
+    curl_multi_add_handle(multi_, operation->easy);
+    active_.emplace(operation->easy, operation);
+}
+
+void CurlEngine::remove(CURL* easy) {
+    const auto found = active_.find(easy);
+    curl_multi_remove_handle(multi_, easy);
+    found->second->releaseHandles();
+    active_.erase(found);
+}
+
+void CurlEngine::collectFinished() {
+    int remaining = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        const auto found = active_.find(message->easy_handle);
+        if (found == active_.end()) continue;
+        const std::shared_ptr<CurlOperation> operation = found->second;
+        Response response = operation->response(message->data.result);
+        remove(message->easy_handle);
+        operation->finish(std::move(response));
+    }
+}
+
+std::shared_ptr<CurlTransport> CurlTransport::create() {
+    initCurlOnce();
+    std::shared_ptr<CurlTransport> transport(new CurlTransport());
+    transport->engine_ = std::make_shared<CurlEngine>();
+    transport->engine_->start();
+    return transport;
+}
+
+CurlTransport::~CurlTransport() { engine_->stop(); }
+
+std::shared_ptr<Operation> CurlTransport::send(Request request, Operation::Completion completion) {
+    auto operation = std::make_shared<CurlOperation>(std::move(request), std::move(completion), engine_);
+    engine_->add(operation);
+    return operation;
+}
+
+}  // namespace net

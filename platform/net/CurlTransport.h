@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/net/Transport.h"
+
+namespace net {
+
+class CurlEngine;
+
+// The production transport: libcurl's multi interface driven by one worker thread. GET
+// requests carry their query pairs in the URL; POST requests are multipart forms.
+// Completions are posted to the UI thread. Destroying the transport stops the worker and
+// drops the requests still in flight without running their completions.
+class CurlTransport : public Transport {
+public:
+    static std::shared_ptr<CurlTransport> create();
+    ~CurlTransport() override;
+
+    std::shared_ptr<Operation> send(Request request, Operation::Completion completion) override;
+
+private:
+    CurlTransport() = default;
+
+    std::shared_ptr<CurlEngine> engine_;
+};
+
+}  // namespace net

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/net/Request.h"
+#include "platform/net/Response.h"
+
+namespace net {
+
+// One request in flight. It ends exactly once - answered, failed or cancelled - and its
+// completion then runs on the UI thread, through the run loop. The operation keeps the
+// answer's HTTP status for callers that need it. Thread-safe.
+class Operation : public std::enable_shared_from_this<Operation> {
+public:
+    using Completion = std::function<void(const Response&)>;
+
+    virtual ~Operation() = default;
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+    // Ends an open request as cancelled; its completion still runs, with Outcome::Cancelled.
+    // Does nothing once the request has ended.
+    void cancel();
+
+    bool isFinished() const;   // answered, failed or cancelled (the completion may not have run yet)
+    bool isCancelled() const;
+    long statusCode() const;   // the answer's HTTP status; 0 without an answer
+    const Request& request() const { return request_; }
+
+    // Blocks the calling thread until the request has ended or the real timeout has passed;
+    // returns whether it has ended. The completion is left to the run loop.
+    bool waitUntilFinished(double realTimeoutSeconds) const;
+
+protected:
+    Operation(Request request, Completion completion);
+
+    // Ends the request with `response` and posts the completion to the UI thread. Returns
+    // false, dropping the response, when the request had already ended.
+    bool finish(Response response);
+
+    // Called once when cancel() ends the request, so that the transport stops the transfer.
+    virtual void stopTransfer() {}
+
+private:
+    const Request request_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable ended_;
+    Completion completion_;
+    bool finished_ = false;
+    bool cancelled_ = false;
+    long status_ = 0;
+};
+
+}  // namespace net

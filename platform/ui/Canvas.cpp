@@ -1,0 +1,113 @@
+#include "platform/ui/Canvas.h"
+
+namespace ui {
+
+CanvasOp Canvas::make(CanvasOp::Kind kind, const Color& color) const {
+    CanvasOp op;
+    op.kind = kind;
+    op.color = color;
+    op.lineWidth = lineWidth_;
+    op.lineCap = lineCap_;
+    return op;
+}
+
+void Canvas::fillRect(const Rect& rect) {
+    CanvasOp op = make(CanvasOp::Kind::FillRect, fill_);
+    op.rect = rect;
+    ops_.push_back(op);
+}
+
+void Canvas::strokeRect(const Rect& rect) {
+    CanvasOp op = make(CanvasOp::Kind::StrokeRect, stroke_);
+    op.rect = rect;
+    ops_.push_back(op);
+}
+
+void Canvas::clearRect(const Rect& rect) {
+    CanvasOp op = make(CanvasOp::Kind::ClearRect, Color::clearColor());
+    op.rect = rect;
+    ops_.push_back(op);
+}
+
+void Canvas::fillEllipse(const Rect& rect) {
+    CanvasOp op = make(CanvasOp::Kind::FillEllipse, fill_);
+    op.rect = rect;
+    ops_.push_back(op);
+}
+
+void Canvas::strokeEllipse(const Rect& rect) {
+    CanvasOp op = make(CanvasOp::Kind::StrokeEllipse, stroke_);
+    op.rect = rect;
+    ops_.push_back(op);
+}
+
+void Canvas::strokeArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+    CanvasOp op = make(CanvasOp::Kind::StrokeArc, stroke_);
+    op.center = center;
+    op.radius = radius;
+    op.startAngle = startAngle;
+    op.endAngle = endAngle;
+    op.clockwise = clockwise;
+    ops_.push_back(op);
+}
+
+void Canvas::fillSector(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+    CanvasOp op = make(CanvasOp::Kind::FillSector, fill_);
+    op.center = center;
+    op.radius = radius;
+    op.startAngle = startAngle;
+    op.endAngle = endAngle;
+    op.clockwise = clockwise;
+    ops_.push_back(op);
+}
+
+void Canvas::strokeLine(Point from, Point to) {
+    CanvasOp op = make(CanvasOp::Kind::StrokeLine, stroke_);
+    op.from = from;
+    op.to = to;
+    ops_.push_back(op);
+}
+
+void Canvas::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
+                      TextAlignment alignment) {
+    CanvasOp op = make(CanvasOp::Kind::Text, color);
+    op.text = text;
+    op.rect = rect;
+    op.font = font;
+    op.alignment = alignment;
+    ops_.push_back(op);
+}
+
+void Canvas::clipToRect(const Rect& rect) {
+    CanvasOp op = make(CanvasOp::Kind::ClipRect, Color::clearColor());
+    op.rect = rect;
+    ops_.push_back(op);
+}
+
+void Canvas::clipToSector(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+    CanvasOp op = make(CanvasOp::Kind::ClipSector, Color::clearColor());
+    op.center = center;
+    op.radius = radius;
+    op.startAngle = startAngle;
+    op.endAngle = endAngle;
+    op.clockwise = clockwise;
+    ops_.push_back(op);
+}
+
+void Canvas::saveState() {
+    saved_.push_back({fill_, stroke_, lineWidth_, lineCap_});
+    ops_.push_back(make(CanvasOp::Kind::SaveState, Color::clearColor()));
+}
+
+void Canvas::restoreState() {
+    if (saved_.empty()) return;
+    const State state = saved_.back();
+    saved_.pop_back();
+    fill_ = state.fill;
+    stroke_ = state.stroke;
+    lineWidth_ = state.lineWidth;
+    lineCap_ = state.lineCap;
+    ops_.push_back(make(CanvasOp::Kind::RestoreState, Color::clearColor()));
+}
+
+}  // namespace ui

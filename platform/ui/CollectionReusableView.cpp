@@ -1,0 +1,13 @@
+#include "platform/ui/CollectionReusableView.h"
+
+#include <fmt/format.h>
+
+namespace ui {
+
+std::string CollectionReusableView::describe() const {
+    std::string out = View::describe();
+    if (!reuseIdentifier_.empty()) out += fmt::format(" reuse=\"{}\"", reuseIdentifier_);
+    return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+#include "platform/ui/Control.h"
+
+namespace ui {
+
+Control::HandlerId Control::addTarget(ControlEvent events, Handler handler) {
+    const HandlerId id = nextId_++;
+    targets_.push_back({id, events, std::move(handler)});
+    return id;
+}
+
+Control::HandlerId Control::addTarget(ControlEvent events, std::function<void()> handler) {
+    return addTarget(events, [handler = std::move(handler)](Control&) {
+        if (handler) handler();
+    });
+}
+
+void Control::removeTarget(HandlerId id) {
+    std::erase_if(targets_, [id](const Target& t) { return t.id == id; });
+}
+
+void Control::removeAllTargets() { targets_.clear(); }
+
+void Control::sendActions(ControlEvent events) {
+    const auto self = shared_from_this();   // a handler may drop the last other reference
+    const auto targets = targets_;           // handlers may add or remove handlers
+    for (const Target& target : targets) {
+        const bool stillAdded = std::any_of(targets_.begin(), targets_.end(),
+                                            [&](const Target& t) { return t.id == target.id; });
+        if (stillAdded && (target.events & events) != ControlEvent{} && target.handler) target.handler(*this);
+    }
+}
+
+bool Control::hasTargets(ControlEvent events) const {
+    return std::any_of(targets_.begin(), targets_.end(),
+                       [&](const Target& t) { return (t.events & events) != ControlEvent{}; });
+}
+
+void Control::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    stateDidChange();
+}
+
+void Control::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    stateDidChange();
+}
+
+void Control::setHighlighted(bool highlighted) {
+    if (highlighted_ == highlighted) return;
+    highlighted_ = highlighted;
+    stateDidChange();
+}
+
+ControlState Control::state() const {
+    ControlState s = ControlState::Normal;
+    if (highlighted_) s = s | ControlState::Highlighted;
+    if (!enabled_) s = s | ControlState::Disabled;
+    if (selected_) s = s | ControlState::Selected;
+    return s;
+}
+
+void Control::setContentHorizontalAlignment(ContentHorizontalAlignment alignment) {
+    horizontalAlignment_ = alignment;
+    setNeedsLayout();
+}
+
+void Control::setContentVerticalAlignment(ContentVerticalAlignment alignment) {
+    verticalAlignment_ = alignment;
+    setNeedsLayout();
+}
+
+bool Control::canBeTapped() const { return enabled_ && isEffectivelyVisible() && isEffectivelyInteractive(); }
+
+bool Control::tap() {
+    if (!canBeTapped()) return false;
+    const auto self = shared_from_this();
+    setHighlighted(true);
+    sendActions(ControlEvent::TouchDown);
+    setHighlighted(false);
+    sendActions(ControlEvent::TouchUpInside);
+    return true;
+}
+
+std::shared_ptr<View> Control::hitTest(Point point) {
+    if (!enabled_) return nullptr;
+    return View::hitTest(point);
+}
+
+}  // namespace ui

@@ -1,0 +1,110 @@
+#include "platform/ui/GestureRecognizer.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/base/SharedState.h"
+#include "platform/ui/View.h"
+
+namespace ui {
+namespace {
+
+using Registry = std::map<std::weak_ptr<const View>, std::vector<std::shared_ptr<GestureRecognizer>>, std::owner_less<>>;
+
+// The recognisers of every view. Entries of views that are gone are dropped on the next change.
+Registry& registry() {
+    static Registry* instance = [] {
+        auto* created = new Registry;
+        base::SharedState::registerReset([created] { created->clear(); });
+        return created;
+    }();
+    return *instance;
+}
+
+void dropExpired(Registry& entries) {
+    std::erase_if(entries, [](const auto& entry) { return entry.first.expired(); });
+}
+
+}  // namespace
+
+GestureRecognizer::HandlerId GestureRecognizer::addTarget(Handler handler) {
+    const HandlerId id = nextId_++;
+    targets_.push_back({id, std::move(handler)});
+    return id;
+}
+
+GestureRecognizer::HandlerId GestureRecognizer::addTarget(std::function<void()> handler) {
+    return addTarget([handler = std::move(handler)](GestureRecognizer&) {
+        if (handler) handler();
+    });
+}
+
+void GestureRecognizer::removeTarget(HandlerId id) {
+    std::erase_if(targets_, [id](const Target& target) { return target.id == id; });
+}
+
+Point GestureRecognizer::locationInView(const View* view) const {
+    if (!view) return location_;
+    return view->convertPointFrom(location_, nullptr);
+}
+
+bool GestureRecognizer::canBegin(Point locationInWindow, int touches) {
+    auto attached = view();
+    if (!enabled || !attached || !acceptsTouchCount(touches)) return false;
+    if (!attached->isEffectivelyVisible() || !attached->isEffectivelyInteractive()) return false;
+    location_ = locationInWindow;
+    touches_ = touches;
+    auto answering = delegate.lock();
+    return !answering || answering->gestureRecognizerShouldBegin(*this);
+}
+
+bool GestureRecognizer::canRecognizeWith(GestureRecognizer& other) {
+    auto mine = delegate.lock();
+    if (mine && mine->shouldRecognizeSimultaneously(*this, other)) return true;
+    auto theirs = other.delegate.lock();
+    return theirs && theirs->shouldRecognizeSimultaneously(other, *this);
+}
+
+void GestureRecognizer::setState(GestureState state) {
+    state_ = state;
+    if (state != GestureState::Possible && state != GestureState::Failed) {
+        const auto self = shared_from_this();   // a handler may detach the recogniser
+        const auto targets = targets_;
+        for (const Target& target : targets) {
+            const bool stillAdded = std::any_of(targets_.begin(), targets_.end(),
+                                                [&](const Target& t) { return t.id == target.id; });
+            if (stillAdded && target.handler) target.handler(*this);
+        }
+    }
+    if (state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed) {
+        state_ = GestureState::Possible;
+        touches_ = 0;
+    }
+}
+
+void addGestureRecognizer(View& view, std::shared_ptr<GestureRecognizer> recognizer) {
+    if (!recognizer) return;
+    if (auto previous = recognizer->view()) removeGestureRecognizer(*previous, recognizer);
+    auto& entries = registry();
+    dropExpired(entries);
+    recognizer->view_ = view.weak_from_this();
+    entries[view.weak_from_this()].push_back(std::move(recognizer));
+}
+
+void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer) {
+    auto& entries = registry();
+    auto it = entries.find(view.weak_from_this());
+    if (it == entries.end()) return;
+    std::erase(it->second, recognizer);
+    if (recognizer && recognizer->view().get() == &view) recognizer->view_.reset();
+    if (it->second.empty()) entries.erase(it);
+}
+
+std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers(const View& view) {
+    auto& entries = registry();
+    auto it = entries.find(view.weak_from_this());
+    if (it == entries.end() || it->first.expired()) return {};
+    return it->second;
+}
+
+}  // namespace ui

@@ -1,0 +1,137 @@
+#include "platform/ui/Image.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/base/Bundle.h"
+#include "platform/base/SharedState.h"
+
+namespace ui {
+namespace {
+
+// The names known from the manifest of the current resource directory, plus registered ones.
+struct Registry {
+    std::string loadedFrom;
+    bool loaded = false;
+    std::map<std::string, Size> manifest;
+    std::map<std::string, Size> registered;
+};
+
+Registry& registry() {
+    static Registry& instance = [] () -> Registry& {
+        static Registry r;
+        base::SharedState::registerReset([] { r = Registry{}; });
+        return r;
+    }();
+    return instance;
+}
+
+std::optional<double> number(const boost::json::value& v) {
+    if (v.is_int64()) return static_cast<double>(v.get_int64());
+    if (v.is_uint64()) return static_cast<double>(v.get_uint64());
+    if (v.is_double()) return v.get_double();
+    return std::nullopt;
+}
+
+// Reads {"name": [width, height]}; entries of any other shape are skipped.
+std::map<std::string, Size> readManifest(const std::filesystem::path& path) {
+    std::map<std::string, Size> out;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return out;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    boost::system::error_code error;
+    const boost::json::value root = boost::json::parse(buffer.str(), error);
+    const boost::json::object* entries = error ? nullptr : root.if_object();
+    if (!entries) return out;
+    for (const auto& entry : *entries) {
+        const boost::json::array* pair = entry.value().if_array();
+        if (!pair || pair->size() != 2) continue;
+        const auto width = number((*pair)[0]);
+        const auto height = number((*pair)[1]);
+        if (width && height && *width >= 0 && *height >= 0) out[std::string(entry.key())] = {*width, *height};
+    }
+    return out;
+}
+
+std::optional<Size> lookUp(const std::string& name) {
+    Registry& r = registry();
+    if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
+    const std::string& directory = base::Bundle::main().resourceDirectory;
+    if (!r.loaded || r.loadedFrom != directory) {
+        r.manifest = directory.empty() ? std::map<std::string, Size>{}
+                                       : readManifest(std::filesystem::path(directory) / "images.json");
+        r.loadedFrom = directory;
+        r.loaded = true;
+    }
+    if (auto it = r.manifest.find(name); it != r.manifest.end()) return it->second;
+    return std::nullopt;
+}
+
+bool swapsSides(ImageOrientation o) {
+    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
+           o == ImageOrientation::RightMirrored;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::named(const std::string& name) {
+    if (name.empty()) return nullptr;
+    const auto size = lookUp(name);
+    if (!size) return nullptr;
+    std::shared_ptr<Image> image(new Image);
+    image->name_ = name;
+    image->pointSize_ = *size;
+    image->pixelWidth_ = static_cast<int>(size->width);
+    image->pixelHeight_ = static_cast<int>(size->height);
+    return image;
+}
+
+std::shared_ptr<Image> Image::withPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba,
+                                         double scale, ImageOrientation orientation) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || scale <= 0) return nullptr;
+    if (rgba.size() != static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) * 4) return nullptr;
+    std::shared_ptr<Image> image(new Image);
+    image->pixelWidth_ = pixelWidth;
+    image->pixelHeight_ = pixelHeight;
+    image->pixels_ = std::move(rgba);
+    image->scale_ = scale;
+    image->orientation_ = orientation;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withColor(const Color& color, Size size) {
+    std::shared_ptr<Image> image(new Image);
+    image->pointSize_ = size;
+    image->pixelWidth_ = static_cast<int>(size.width);
+    image->pixelHeight_ = static_cast<int>(size.height);
+    image->color_ = color;
+    return image;
+}
+
+void Image::registerNamed(const std::string& name, Size size) { registry().registered[name] = size; }
+
+std::shared_ptr<Image> Image::stretchable(const EdgeInsets& capInsets) const {
+    std::shared_ptr<Image> image(new Image(*this));
+    image->capInsets_ = capInsets;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withOrientation(double scale, ImageOrientation orientation) const {
+    std::shared_ptr<Image> image(new Image(*this));
+    if (scale > 0) image->scale_ = scale;
+    image->orientation_ = orientation;
+    return image;
+}
+
+Size Image::size() const {
+    if (pixels_.empty()) return pointSize_;
+    const Size size{pixelWidth_ / scale_, pixelHeight_ / scale_};
+    return swapsSides(orientation_) ? Size{size.height, size.width} : size;
+}
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+#include "platform/ui/NavigationBar.h"
+
+#include <algorithm>
+
+#include "platform/base/SharedState.h"
+#include "platform/ui/NavigationController.h"
+
+namespace ui {
+namespace {
+
+constexpr double kSideMargin = 8;
+constexpr double kMinimumButtonWidth = 44;
+
+}  // namespace
+
+NavigationBarAppearance& NavigationBar::appearance() {
+    static NavigationBarAppearance& shared = [] () -> NavigationBarAppearance& {
+        static NavigationBarAppearance a;
+        base::SharedState::registerReset([] { a = NavigationBarAppearance{}; });
+        return a;
+    }();
+    return shared;
+}
+
+void NavigationBar::init() {
+    View::init();
+    const NavigationBarAppearance& look = appearance();
+    tintColor = look.tintColor;
+    barTintColor = look.barTintColor;
+    titleTextAttributes = look.titleTextAttributes;
+    backgroundImage = look.backgroundImage;
+    titleLabel_ = make<Label>();
+    titleLabel_->font = Font::boldSystem(17);
+    titleLabel_->textAlignment = TextAlignment::Center;
+}
+
+std::shared_ptr<View> NavigationBar::viewFor(const std::shared_ptr<BarButtonItem>& item) {
+    if (!item) return nullptr;
+    if (item->customView) return item->customView;
+    auto button = make<Button>();
+    if (!item->title.empty()) {
+        button->setTitle(item->title);
+        button->accessibilityLabel = item->title;
+    }
+    if (item->image) button->setImage(item->image);
+    button->setTitleColor(item->tintColor ? item->tintColor : tintColor.value_or(Color::hex(0x007AFF)));
+    button->setEnabled(item->enabled);
+    button->tag = item->tag;
+    button->addTarget(ControlEvent::TouchUpInside, [weak = std::weak_ptr<BarButtonItem>(item)] {
+        if (auto pressed = weak.lock()) pressed->press();
+    });
+    return button;
+}
+
+void NavigationBar::replace(Slot& slot, const std::shared_ptr<BarButtonItem>& item) {
+    if (slot.item != item || !slot.view) {
+        if (slot.view && slot.view->superview().get() == this) slot.view->removeFromSuperview();
+        slot.item = item;
+        slot.view = viewFor(item);
+        if (slot.view) addSubview(slot.view);
+    }
+    if (auto button = std::dynamic_pointer_cast<Button>(slot.view); button && item) button->setEnabled(item->enabled);
+}
+
+void NavigationBar::layoutSubviews() {
+    auto controller = controller_.lock();
+    const auto& stack = controller ? controller->viewControllers() : std::vector<std::shared_ptr<ViewController>>{};
+    const auto top = stack.empty() ? nullptr : stack.back();
+    const NavigationItem* item = top ? &top->navigationItem : nullptr;
+
+    std::shared_ptr<BarButtonItem> leftItem = item ? item->leftBarButtonItem() : nullptr;
+    if (!leftItem && item && stack.size() > 1 && !item->hidesBackButton()) {
+        const auto& previous = stack[stack.size() - 2];
+        const auto& back = previous->navigationItem.backBarButtonItem();
+        std::string title = back ? back->title : previous->navigationItem.title();
+        if (title.empty()) title = "Back";
+        if (!backItem_ || backItem_->title != title) {
+            backItem_ = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [weak = controller_] {
+                if (auto navigation = weak.lock()) navigation->popViewController(true);
+            });
+        }
+        leftItem = backItem_;
+    }
+    replace(left_, leftItem);
+    replace(right_, item ? item->rightBarButtonItem() : nullptr);
+
+    std::shared_ptr<View> title = item ? item->titleView() : nullptr;
+    if (!title && item && !item->title().empty()) {
+        titleLabel_->setText(item->title());
+        titleLabel_->font = titleTextAttributes.font.value_or(Font::boldSystem(17));
+        titleLabel_->textColor = titleTextAttributes.color.value_or(Color::blackColor());
+        titleLabel_->sizeToFit();
+        title = titleLabel_;
+    }
+    if (titleView_ != title) {
+        if (titleView_ && titleView_->superview().get() == this) titleView_->removeFromSuperview();
+        titleView_ = title;
+        if (titleView_) addSubview(titleView_);
+    }
+
+    const Rect b = bounds();
+    auto place = [&](const std::shared_ptr<View>& view, bool leading) {
+        if (!view) return;
+        Size size = view->bounds().size;
+        if (std::dynamic_pointer_cast<Button>(view)) {
+            size = {std::max(view->sizeThatFits({}).width, kMinimumButtonWidth), b.height()};
+        }
+        const double x = leading ? kSideMargin : b.width() - kSideMargin - size.width;
+        view->setFrame({x, (b.height() - size.height) / 2, size.width, size.height});
+    };
+    place(left_.view, true);
+    place(right_.view, false);
+    if (titleView_) titleView_->setCenter({b.midX(), b.midY()});
+}
+
+}  // namespace ui

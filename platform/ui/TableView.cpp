@@ -1,0 +1,394 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <set>
+
+#include "platform/ui/Label.h"
+
+namespace ui {
+namespace {
+
+constexpr double kGroupedSupplementaryHeight = 28;
+constexpr double kGroupedGap = 10;   // an untitled header or footer of a grouped table
+
+// The view a table makes for a section title.
+std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style) {
+    auto view = make<View>(Rect{0, 0, 320, 22});
+    if (style == TableViewStyle::Plain) view->setBackgroundColor(Color::white(0.97));
+    auto label = make<Label>(Rect{15, 0, 290, 22});
+    label->setText(title);
+    label->font = style == TableViewStyle::Plain ? Font::boldSystem(17) : Font::system(14);
+    if (style == TableViewStyle::Grouped) label->textColor = Color::rgba(0.43, 0.43, 0.45);
+    label->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
+    view->addSubview(label);
+    return view;
+}
+
+}  // namespace
+
+double TableViewDelegate::heightForRowAtIndexPath(TableView& tableView, const IndexPath&) { return tableView.rowHeight; }
+
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    if (style == TableViewStyle::Grouped) {
+        sectionHeaderHeight = kGroupedSupplementaryHeight;
+        sectionFooterHeight = kGroupedSupplementaryHeight;
+    }
+}
+
+std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style) {
+    return make<TableView>(frame, style);
+}
+
+std::shared_ptr<TableViewDelegate> TableView::tableDelegate() const {
+    return std::dynamic_pointer_cast<TableViewDelegate>(scrollDelegate());
+}
+
+// ---- Supplementary views ----
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
+    tableHeaderView_ = std::move(view);
+    if (tableHeaderView_) addSubview(tableHeaderView_);
+    buildGeometry();
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (tableFooterView_) tableFooterView_->removeFromSuperview();
+    tableFooterView_ = std::move(view);
+    if (tableFooterView_) addSubview(tableFooterView_);
+    buildGeometry();
+    setNeedsLayout();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+    backgroundView_ = std::move(view);
+    if (backgroundView_) insertSubview(backgroundView_, 0);
+    setNeedsLayout();
+}
+
+// ---- Reuse ----
+
+void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory) {
+    factories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
+    auto& pooled = pool_[identifier];
+    if (!pooled.empty()) {
+        auto cell = pooled.back();
+        pooled.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto factory = factories_.find(identifier);
+    if (factory != factories_.end() && factory->second) return factory->second();
+    return nullptr;
+}
+
+void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
+    cell->removeFromSuperview();
+    cell->setSelected(false, false);
+    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::recycleVisibleCells() {
+    const auto shown = std::move(visible_);
+    visible_.clear();
+    for (const auto& [indexPath, cell] : shown) recycle(cell);
+    for (auto* supplementary : {&shownHeaders_, &shownFooters_}) {
+        for (const auto& [section, view] : *supplementary) view->removeFromSuperview();
+        supplementary->clear();
+    }
+}
+
+// ---- Data ----
+
+void TableView::reloadData() {
+    selected_.reset();
+    recycleVisibleCells();
+    buildGeometry();
+    setNeedsLayout();
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
+    auto sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    for (const auto& inserted : sorted) {
+        if (selected_ && selected_->section == inserted.section && inserted.row <= selected_->row) ++selected_->row;
+    }
+    recycleVisibleCells();
+    buildGeometry();
+    setNeedsLayout();
+}
+
+std::shared_ptr<View> TableView::supplementaryView(bool header, std::size_t section) {
+    auto source = dataSource.lock();
+    auto d = tableDelegate();
+    std::shared_ptr<View> view;
+    if (d) view = header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section);
+    if (!view && source) {
+        const std::string title = header ? source->titleForHeaderInSection(*this, section)
+                                         : source->titleForFooterInSection(*this, section);
+        if (!title.empty()) view = titleView(title, style_);
+    }
+    return view;
+}
+
+void TableView::buildGeometry() {
+    geometryValid_ = true;
+    sections_.clear();
+    indexTitles_.clear();
+    const auto self = shared_from_this();
+    auto source = dataSource.lock();
+    auto d = tableDelegate();
+    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+    const std::size_t count = source ? source->numberOfSectionsInTableView(*this) : 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        Section section;
+        section.headerView = supplementaryView(true, s);
+        double height = d ? d->heightForHeaderInSection(*this, s) : TableViewDelegate::kAutomaticDimension;
+        if (height < 0) height = section.headerView ? sectionHeaderHeight : (style_ == TableViewStyle::Grouped ? kGroupedGap : 0);
+        section.headerTop = y;
+        section.headerHeight = height;
+        y += height;
+        const std::size_t rows = source->numberOfRowsInSection(*this, s);
+        for (std::size_t r = 0; r < rows; ++r) {
+            double row = d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight;
+            if (row < 0) row = rowHeight;
+            section.rowTops.push_back(y);
+            section.rowHeights.push_back(row);
+            y += row;
+        }
+        section.footerView = supplementaryView(false, s);
+        height = d ? d->heightForFooterInSection(*this, s) : TableViewDelegate::kAutomaticDimension;
+        if (height < 0) height = section.footerView ? sectionFooterHeight : (style_ == TableViewStyle::Grouped ? kGroupedGap : 0);
+        section.footerTop = y;
+        section.footerHeight = height;
+        y += height;
+        sections_.push_back(std::move(section));
+    }
+    if (source) indexTitles_ = source->sectionIndexTitlesForTableView(*this);
+    if (tableFooterView_) y += tableFooterView_->frame().height();
+    setContentSize({bounds().width(), y});
+}
+
+void TableView::ensureGeometry() {
+    if (!geometryValid_) buildGeometry();
+}
+
+std::size_t TableView::numberOfSections() {
+    ensureGeometry();
+    return sections_.size();
+}
+
+std::size_t TableView::numberOfRowsInSection(std::size_t section) {
+    ensureGeometry();
+    return section < sections_.size() ? sections_[section].rowTops.size() : 0;
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath) {
+    ensureGeometry();
+    if (indexPath.section >= sections_.size()) return {};
+    const Section& section = sections_[indexPath.section];
+    if (indexPath.row >= section.rowTops.size()) return {};
+    return {0, section.rowTops[indexPath.row], bounds().width(), section.rowHeights[indexPath.row]};
+}
+
+Rect TableView::rectForHeaderInSection(std::size_t index) {
+    ensureGeometry();
+    if (index >= sections_.size()) return {};
+    return {0, sections_[index].headerTop, bounds().width(), sections_[index].headerHeight};
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
+    ensureGeometry();
+    if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
+        for (std::size_t r = 0; r < section.rowTops.size(); ++r) {
+            if (point.y >= section.rowTops[r] && point.y < section.rowTops[r] + section.rowHeights[r]) return IndexPath{s, r};
+        }
+    }
+    return std::nullopt;
+}
+
+// ---- Visible views ----
+
+void TableView::updateVisibleViews() {
+    if (updating_) return;
+    updating_ = true;
+    const auto self = shared_from_this();
+    ensureGeometry();
+    const Rect visible = bounds();
+    const double width = visible.width();
+    if (contentSize().width != width) setContentSize({width, contentSize().height});
+    if (backgroundView_) backgroundView_->setFrame(visible);
+    if (tableHeaderView_) tableHeaderView_->setFrame({0, 0, width, tableHeaderView_->frame().height()});
+    if (tableFooterView_) {
+        const double height = tableFooterView_->frame().height();
+        tableFooterView_->setFrame({0, contentSize().height - height, width, height});
+    }
+
+    std::set<IndexPath> wanted;
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        for (std::size_t r = 0; r < sections_[s].rowTops.size(); ++r) {
+            const Rect row{0, sections_[s].rowTops[r], width, sections_[s].rowHeights[r]};
+            if (row.intersects(visible)) wanted.insert({s, r});
+        }
+    }
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        recycle(it->second);
+        it = visible_.erase(it);
+    }
+    auto source = dataSource.lock();
+    for (const IndexPath& indexPath : wanted) {
+        auto shown = visible_.find(indexPath);
+        if (shown != visible_.end()) {
+            shown->second->setFrame(rectForRowAtIndexPath(indexPath));
+            continue;
+        }
+        auto cell = source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
+        if (!cell) continue;
+        cell->setFrame(rectForRowAtIndexPath(indexPath));
+        if (cell->superview().get() != this) insertSubview(cell, backgroundView_ ? 1 : 0);
+        cell->setSelected(selected_ == indexPath, false);
+        visible_[indexPath] = cell;
+        if (auto d = tableDelegate()) d->willDisplayCell(*this, *cell, indexPath);
+    }
+    placeSupplementary(shownHeaders_, true, visible);
+    placeSupplementary(shownFooters_, false, visible);
+    updating_ = false;
+}
+
+void TableView::placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible) {
+    for (std::size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
+        const auto& view = header ? section.headerView : section.footerView;
+        const Rect rect{0, header ? section.headerTop : section.footerTop, visible.width(),
+                        header ? section.headerHeight : section.footerHeight};
+        if (view && rect.intersects(visible)) {
+            view->setFrame(rect);
+            if (view->superview().get() != this) addSubview(view);
+            shown[s] = view;
+        } else if (auto it = shown.find(s); it != shown.end()) {
+            it->second->removeFromSuperview();
+            shown.erase(it);
+        }
+    }
+}
+
+void TableView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    updateVisibleViews();
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) {
+    updateVisibleViews();
+    auto it = visible_.find(indexPath);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+    updateVisibleViews();
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    for (const auto& [indexPath, cell] : visible_) cells.push_back(cell);
+    return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    updateVisibleViews();
+    std::vector<IndexPath> paths;
+    for (const auto& [indexPath, cell] : visible_) paths.push_back(indexPath);
+    return paths;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+    for (const auto& [indexPath, shown] : visible_) {
+        if (shown.get() == &cell) return indexPath;
+    }
+    return std::nullopt;
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
+    if (indexPath.row >= numberOfRowsInSection(indexPath.section)) return;
+    const Rect row = rectForRowAtIndexPath(indexPath);
+    const Rect shown = bounds();
+    Point offset = shown.origin;
+    switch (position) {
+    case TableViewScrollPosition::Top: offset.y = row.y(); break;
+    case TableViewScrollPosition::Middle: offset.y = row.midY() - shown.height() / 2; break;
+    case TableViewScrollPosition::Bottom: offset.y = row.maxY() - shown.height(); break;
+    case TableViewScrollPosition::None:
+        if (row.y() < shown.y()) offset.y = row.y();
+        else if (row.maxY() > shown.maxY()) offset.y = row.maxY() - shown.height();
+        break;
+    }
+    offset.y = std::clamp(offset.y, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset(offset, animated);
+}
+
+// ---- Selection ----
+
+void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool, TableViewScrollPosition position) {
+    if (selected_) {
+        if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected(false, false);
+    }
+    selected_ = indexPath;
+    if (!indexPath) return;
+    if (auto it = visible_.find(*indexPath); it != visible_.end()) it->second->setSelected(true, false);
+    if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, position, false);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool) {
+    if (selected_ != indexPath) return;
+    if (auto it = visible_.find(indexPath); it != visible_.end()) it->second->setSelected(false, false);
+    selected_.reset();
+}
+
+bool TableView::tapAt(Point pointInView, int tapCount) {
+    if (tapCount != 1 || !allowsSelection) return false;
+    const auto indexPath = indexPathForRowAtPoint(pointInView);
+    if (!indexPath) return false;
+    const auto self = shared_from_this();
+    if (selected_ && *selected_ != *indexPath) {
+        const IndexPath old = *selected_;
+        deselectRowAtIndexPath(old, false);
+        if (auto d = tableDelegate()) d->didDeselectRowAtIndexPath(*this, old);
+    }
+    selectRowAtIndexPath(indexPath, false, TableViewScrollPosition::None);
+    if (auto d = tableDelegate()) d->didSelectRowAtIndexPath(*this, *indexPath);
+    return true;
+}
+
+// ---- Section index ----
+
+std::vector<std::string> TableView::sectionIndexTitles() {
+    ensureGeometry();
+    return indexTitles_;
+}
+
+bool TableView::touchSectionIndexTitle(std::size_t index) {
+    ensureGeometry();
+    auto source = dataSource.lock();
+    if (!source || index >= indexTitles_.size()) return false;
+    const std::size_t section = source->sectionForSectionIndexTitle(*this, indexTitles_[index], index);
+    if (section >= sections_.size()) return false;
+    const double y = std::clamp(sections_[section].headerTop, minimumContentOffset().y, maximumContentOffset().y);
+    setContentOffset({contentOffset().x, y});
+    return true;
+}
+
+std::string TableView::describe() const {
+    std::size_t rows = 0;
+    for (const Section& section : sections_) rows += section.rowTops.size();
+    return ScrollView::describe() + fmt::format(" sections={} rows={}", sections_.size(), rows);
+}
+
+}  // namespace ui

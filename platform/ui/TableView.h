@@ -1,0 +1,166 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapTarget.h"
+
+namespace ui {
+
+class TableView;
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
+
+// Where a table's rows come from. The row count and the cells are required; the rest optional.
+class TableViewDataSource {
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual std::size_t numberOfSectionsInTableView(TableView&) { return 1; }
+    virtual std::size_t numberOfRowsInSection(TableView&, std::size_t section) = 0;
+    virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& indexPath) = 0;
+    // Empty: no title.
+    virtual std::string titleForHeaderInSection(TableView&, std::size_t /*section*/) { return {}; }
+    virtual std::string titleForFooterInSection(TableView&, std::size_t /*section*/) { return {}; }
+    // The titles of the index bar along the right edge; none: no bar.
+    virtual std::vector<std::string> sectionIndexTitlesForTableView(TableView&) { return {}; }
+    virtual std::size_t sectionForSectionIndexTitle(TableView&, const std::string& /*title*/, std::size_t index) {
+        return index;
+    }
+};
+
+// What a table tells and asks its delegate (which is also its scroll view delegate). Every
+// method is optional: heights default to the table's own (kAutomaticDimension asks the table).
+class TableViewDelegate : public virtual ScrollViewDelegate {
+public:
+    static constexpr double kAutomaticDimension = -1;
+
+    virtual double heightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath);
+    virtual double heightForHeaderInSection(TableView&, std::size_t /*section*/) { return kAutomaticDimension; }
+    virtual double heightForFooterInSection(TableView&, std::size_t /*section*/) { return kAutomaticDimension; }
+    virtual std::shared_ptr<View> viewForHeaderInSection(TableView&, std::size_t /*section*/) { return nullptr; }
+    virtual std::shared_ptr<View> viewForFooterInSection(TableView&, std::size_t /*section*/) { return nullptr; }
+    virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
+    virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
+    virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
+};
+
+// A vertical list of rows in sections, with optional section headers and footers and a
+// header and footer for the whole table. Only the rows inside the bounds have cells: they are
+// asked of the data source when they come into view (at layout, or when code asks for visible
+// cells) and go back to the reuse pool when they leave it. A tap on a row selects it.
+// Default heights: rows 44; a section header or footer with a title or view takes
+// sectionHeaderHeight / sectionFooterHeight (plain 22, grouped 28), one without takes 0 in a
+// plain table and 10 in a grouped one.
+class TableView : public ScrollView, public TapTarget {
+public:
+    static std::shared_ptr<TableView> create(const Rect& frame, TableViewStyle style = TableViewStyle::Plain);
+
+    TableViewStyle style() const { return style_; }
+    std::weak_ptr<TableViewDataSource> dataSource;
+    // The scroll view's delegate, seen as a table delegate (nullptr when it is not one).
+    std::shared_ptr<TableViewDelegate> tableDelegate() const;
+
+    double rowHeight = 44;
+    double sectionHeaderHeight = 22;
+    double sectionFooterHeight = 22;
+    TableViewCellSeparatorStyle separatorStyle = TableViewCellSeparatorStyle::SingleLine;
+    Color separatorColor = Color::rgba(0.78, 0.78, 0.8);
+    EdgeInsets separatorInset{0, 15, 0, 0};
+    bool allowsSelection = true;
+
+    std::shared_ptr<View> tableHeaderView() const { return tableHeaderView_; }
+    void setTableHeaderView(std::shared_ptr<View> view);
+    std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
+    void setTableFooterView(std::shared_ptr<View> view);
+    // Fills the bounds behind the rows and stays in place while they scroll.
+    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<View> view);
+
+    // Reuse. A registered factory makes a cell when the pool has none of that identifier.
+    void registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory);
+    // A pooled cell (prepared for reuse), else a registered one, else nullptr.
+    std::shared_ptr<TableViewCell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+
+    // Asks the data source again; drops the selection.
+    void reloadData();
+    // The data source already holds the new rows; selected rows after them move down.
+    void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+
+    std::size_t numberOfSections();
+    std::size_t numberOfRowsInSection(std::size_t section);
+    Rect rectForRowAtIndexPath(const IndexPath& indexPath);
+    Rect rectForHeaderInSection(std::size_t section);
+    std::optional<IndexPath> indexPathForRowAtPoint(Point point);
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
+    // The cell of a row in view; nullptr for rows out of view.
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath);
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+    std::vector<IndexPath> indexPathsForVisibleRows();
+    void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
+
+    // Selection by code tells the delegate nothing.
+    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position);
+    void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
+
+    std::vector<std::string> sectionIndexTitles();
+    // A touch on the index bar's title at `index`: scrolls the section the data source names
+    // to the top. False when there is no such title.
+    bool touchSectionIndexTitle(std::size_t index);
+
+    // A tap on a row selects it (the row selected before is deselected first) and tells the
+    // delegate. False when no row is under the point or selection is off.
+    bool tapAt(Point pointInView, int tapCount) override;
+    void layoutSubviews() override;
+    std::string describe() const override;
+
+protected:
+    TableView(const Rect& frame, TableViewStyle style);
+
+private:
+    struct Section {
+        double headerTop = 0;
+        double headerHeight = 0;
+        std::shared_ptr<View> headerView;
+        std::vector<double> rowTops;
+        std::vector<double> rowHeights;
+        double footerTop = 0;
+        double footerHeight = 0;
+        std::shared_ptr<View> footerView;
+    };
+
+    void ensureGeometry();
+    void buildGeometry();
+    std::shared_ptr<View> supplementaryView(bool header, std::size_t section);
+    void updateVisibleViews();
+    void placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible);
+    void recycleVisibleCells();
+    void recycle(const std::shared_ptr<TableViewCell>& cell);
+
+    TableViewStyle style_;
+    std::shared_ptr<View> tableHeaderView_;
+    std::shared_ptr<View> tableFooterView_;
+    std::shared_ptr<View> backgroundView_;
+    std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
+    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    std::map<std::size_t, std::shared_ptr<View>> shownHeaders_;
+    std::map<std::size_t, std::shared_ptr<View>> shownFooters_;
+    std::vector<Section> sections_;
+    std::vector<std::string> indexTitles_;
+    std::optional<IndexPath> selected_;
+    bool geometryValid_ = false;
+    bool updating_ = false;
+};
+
+}  // namespace ui

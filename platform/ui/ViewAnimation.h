@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class View;
+
+// One view animation (a block animation or an old-style named one). It learns the views its
+// changes touch while it is open, then finishes on the run-loop clock, or early, unfinished,
+// when the animations of every view it touched are removed.
+class ViewAnimation : public std::enable_shared_from_this<ViewAnimation> {
+public:
+    using Completion = std::function<void(bool finished)>;
+
+    // Opens an animation: changes made until close() belong to it. Animations nest.
+    static std::shared_ptr<ViewAnimation> open(double duration, double delay, bool endless, Completion completion);
+    // The innermost open animation, if any.
+    static std::shared_ptr<ViewAnimation> current();
+    // Closes the innermost open animation and schedules its end.
+    static void close();
+    void setDuration(double seconds) { duration_ = seconds; }
+    void setDelay(double seconds) { delay_ = seconds; }
+    void setCompletion(Completion completion) { completion_ = std::move(completion); }
+    std::string name;   // old-style animations
+
+    void touch(View& view);
+    // The view's animations were removed: this animation no longer runs on it.
+    void detach(View& view);
+
+    ViewAnimation(double duration, double delay, bool endless, Completion completion);
+
+private:
+    void schedule();
+    void finish(bool finished);
+
+    double duration_;
+    double delay_;
+    bool endless_;
+    Completion completion_;
+    std::vector<std::weak_ptr<View>> views_;
+    bool interrupted_ = false;
+    bool open_ = true;
+    bool done_ = false;
+    std::uint64_t task_ = 0;
+};
+
+}  // namespace ui

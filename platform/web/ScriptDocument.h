@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace web {
+
+// One page of the headless engine: a JavaScriptCore context with the document shim installed,
+// in which the page's scripts and evaluated scripts run. Its timers run on the UI run loop and
+// end with the document. UI thread only.
+class ScriptDocument {
+public:
+    // What the page's scripts ask of the engine that shows the page. The calls arrive while a
+    // script runs: the host acts on them later and must not destroy the document from them.
+    class Host {
+    public:
+        virtual void pageNavigate(const std::string& href) = 0;        // location.href = href
+        virtual void pageNavigateFrame(const std::string& href) = 0;   // a frame's source became href
+        virtual void pageChangedURL(const std::string& url) = 0;       // location.hash changed the address
+
+    protected:
+        ~Host() = default;
+    };
+
+    ScriptDocument(Host& host, const std::string& url, const std::string& title);
+    ~ScriptDocument();
+    ScriptDocument(const ScriptDocument&) = delete;
+    ScriptDocument& operator=(const ScriptDocument&) = delete;
+
+    // Runs a script; its completion value as text, or nothing when it threw or gave undefined.
+    // `sourceURL` names the script in error reports.
+    std::optional<std::string> evaluate(std::string_view script, const std::string& sourceURL = {});
+    std::string title();
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;   // shared so that queued timers can find out that it is gone
+};
+
+}  // namespace web

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KMKit/KMAppInitModel.h"
+#include "KMKit/KMJSONMapper.h"
+#include "platform/base/Data.h"
+#include "platform/base/UserDefaults.h"
+#include "tests/KMKit/ModelFixtures.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+constexpr const char* kStoredKey = "SC_KMAppInitModel";
+
+// The stored copy as JSON; empty when nothing is stored.
+boost::json::object storedCopy()
+{
+    auto data = base::UserDefaults::standard().dataForKey(kStoredKey);
+    if (!data)
+        return {};
+    return fixtures::parse(base::data::textOf(*data));
+}
+
+class KMAppInitModelTest : public ::testing::Test {
+protected:
+    testsupport::TaskEnvironment env;
+};
+
+TEST_F(KMAppInitModelTest, FirstRunWorksWithTheBuiltInDefaultsWithoutStoringThem)
+{
+    auto config = KMAppInitModel::sharedModel();
+
+    ASSERT_TRUE(config->service_phone);
+    EXPECT_EQ(config->service_phone->size(), 10u);
+    EXPECT_EQ(config->service_extend, config->service_phone);
+    EXPECT_EQ(config->service_area_url, "");
+    EXPECT_EQ(config->coupon_buy_msg, "");
+    EXPECT_EQ(config->buy_coupon_warn, "");
+    EXPECT_EQ(config->weixin_share_msg, "小伙伴们速来抢免费上门洗车券，以后躺在家里就能洗车啦");
+    EXPECT_EQ(config->cancel_order_reason_list, "临时有事不洗了,等待时间过长,下错单了");
+    ASSERT_TRUE(config->h5_base_url);
+    EXPECT_TRUE(config->h5_base_url->ends_with("/appv2/"));
+    ASSERT_TRUE(config->avaliable_car_instruction);
+    EXPECT_TRUE(config->avaliable_car_instruction->starts_with("服务车型说明:\r\n由于"));
+    EXPECT_NE(config->avaliable_car_instruction->find("1.7米以下\n4. 车辆"), std::string::npos);
+    EXPECT_NE(config->avaliable_car_instruction->find("无破损\n\n除以上"), std::string::npos);
+    EXPECT_TRUE(config->avaliable_car_instruction->ends_with("奔驰唯雅诺"));
+    EXPECT_TRUE(config->clean_inside);
+    EXPECT_FALSE(config->switch_city);
+    EXPECT_EQ(config->marketing_req_time, 5);
+    EXPECT_EQ(config->cancel_reserve_order_reason_list, std::nullopt);
+    EXPECT_EQ(config->citymsg, std::nullopt);
+    EXPECT_EQ(config->ios_app_ver, std::nullopt);
+    EXPECT_FALSE(base::UserDefaults::standard().hasKey(kStoredKey));
+}
+
+TEST_F(KMAppInitModelTest, AStoredCopyReplacesTheDefaultsEvenForFieldsItLacks)
+{
+    base::UserDefaults::standard().setData(kStoredKey, base::data::bytesOf(R"({"h5_base_url": "https://m.example/v2/"})"));
+
+    auto config = KMAppInitModel::sharedModel();
+
+    EXPECT_EQ(config->h5_base_url, "https://m.example/v2/");
+    EXPECT_EQ(config->service_phone, std::nullopt);
+    EXPECT_FALSE(config->clean_inside);
+    EXPECT_EQ(config->marketing_req_time, 0);
+}
+
+TEST_F(KMAppInitModelTest, AnAnswerWithAppInfoFillsEveryFieldAndIsStoredForTheNextRun)
+{
+    auto config = KMAppInitModel::sharedModel();
+    config->decdeResponseData(fixtures::appInitAnswer());
+
+    EXPECT_EQ(config->service_extend, "https://m.example/cs");
+    EXPECT_EQ(config->cancel_reserve_order_reason_list, "改天,临时有事");
+    EXPECT_EQ(config->citymsg, fixtures::parse(R"({"21": "上海暴雨暂停服务"})"));
+    EXPECT_FALSE(config->clean_inside);
+    EXPECT_TRUE(config->switch_city);
+    EXPECT_EQ(config->ios_app_ver, "3.2.0");
+    EXPECT_EQ(config->marketing_req_time, 8);
+    EXPECT_EQ(storedCopy(), KMJSONMapper::toJSON(*config));
+
+    env.restart();
+    EXPECT_EQ(KMJSONMapper::toJSON(*KMAppInitModel::sharedModel()), fixtures::at(fixtures::appInitAnswer(), "appinfo"));
+}
+
+TEST_F(KMAppInitModelTest, AnAppInfoWithOneKeyChangesThatFieldAndStoresTheWholeModel)
+{
+    auto config = KMAppInitModel::sharedModel();
+    auto before = KMJSONMapper::toJSON(*config);
+
+    config->decdeResponseData(fixtures::parse(R"({"code": 0, "appinfo": {"h5_base_url": "https://m.example/v5/"}})"));
+
+    auto expected = before;
+    expected["h5_base_url"] = "https://m.example/v5/";
+    EXPECT_EQ(KMJSONMapper::toJSON(*config), expected);
+    EXPECT_EQ(storedCopy(), expected);
+}
+
+TEST_F(KMAppInitModelTest, AnAnswerWithoutAppInfoChangesAndStoresNothing)
+{
+    const char* answers[] = {
+        R"({"code": 1001, "message": "服务器繁忙"})",
+        R"({"code": 0, "appinfo": null})",
+        R"({"code": 0, "appinfo": "h5_base_url"})",
+        R"({"code": 0, "h5_base_url": "https://m.example/top/"})",
+    };
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        auto config = KMAppInitModel::sharedModel();
+        auto before = KMJSONMapper::toJSON(*config);
+
+        config->decdeResponseData(fixtures::parse(answer));
+
+        EXPECT_EQ(KMJSONMapper::toJSON(*config), before);
+        EXPECT_FALSE(base::UserDefaults::standard().hasKey(kStoredKey));
+    }
+}
+
+TEST_F(KMAppInitModelTest, ValuesOfTheWrongKindInAppInfoFollowTheConversionRules)
+{
+    auto config = KMAppInitModel::sharedModel();
+
+    config->decdeResponseData(fixtures::parse(
+        R"({"code": 0, "appinfo": {"service_phone": 4001234567, "marketing_req_time": "soon",
+            "ios_app_url": null, "clean_inside": "NO", "citymsg": ["not", "a", "dictionary"]}})"));
+
+    EXPECT_EQ(config->service_phone, "4001234567");
+    EXPECT_EQ(config->marketing_req_time, 0);
+    EXPECT_EQ(config->ios_app_url, std::nullopt);
+    EXPECT_FALSE(config->clean_inside);
+    EXPECT_EQ(config->citymsg, std::nullopt);
+}
+
+TEST_F(KMAppInitModelTest, TheSharedInstanceIsOneObjectUntilTheProcessStartsAgain)
+{
+    auto first = KMAppInitModel::sharedModel();
+    EXPECT_EQ(KMAppInitModel::sharedModel(), first);
+
+    first->h5_base_url = "https://m.example/unstored/";
+    env.restart();
+
+    EXPECT_NE(KMAppInitModel::sharedModel(), first);
+    EXPECT_TRUE(KMAppInitModel::sharedModel()->h5_base_url->ends_with("/appv2/"));
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+
+#include "KMKit/KMServerAddressModel.h"
+#include "KMKit/Network/KMAPISettings.h"
+#include "KMKit/Network/KMBFRequest.h"
+#include "platform/base/Settings.h"
+#include "platform/net/FakeTransport.h"
+#include "platform/net/Session.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+class KMBFRequestSessionTest : public ::testing::Test {
+protected:
+    std::string urlOfNextCall() {
+        const std::size_t before = fake->requests().size();
+        KMBFRequest::requestWithParams({}, {}, "app/init", false, nullptr, nullptr);
+        const auto sent = fake->requests();
+        return sent.size() == before + 1 ? sent.back().request.url : std::string("(nothing sent)");
+    }
+
+    testsupport::TaskEnvironment env;
+    std::shared_ptr<net::FakeTransport> fake = net::FakeTransport::install();
+};
+
+TEST_F(KMBFRequestSessionTest, TheFirstSessionUsesTheProductionHostOverHttps) {
+    EXPECT_EQ(urlOfNextCall(), "https://api.kamuro.cn/slapi/app/init");
+
+    env.restart();
+    fake = net::FakeTransport::install();
+    base::Settings::shared().set(KMAPISettings::kHostSetting, "api.staging.example:8443");
+    EXPECT_EQ(urlOfNextCall(), "https://api.staging.example:8443/slapi/app/init");
+}
+
+TEST_F(KMBFRequestSessionTest, RecreatingTheSessionUsesTheActiveHostAndPlainUseKeepsIt) {
+    struct Case { const char* name; std::vector<std::string> hosts; int activeIndex; const char* url; };
+    const Case cases[] = {
+        {"active entry with a port", {"a.example", "b.example:8000"}, 1, "https://b.example:8000/slapi/app/init"},
+        {"position past the end", {"a.example", "b.example"}, 7, "https://a.example/slapi/app/init"},
+        {"negative position", {"a.example", "b.example"}, -1, "https://a.example/slapi/app/init"},
+        {"entry that is no host", {"not a host/"}, 0, "https://api.kamuro.cn/slapi/app/init"},
+        {"empty list", {}, 0, "https://api.kamuro.cn/slapi/app/init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = KMServerAddressModel::sharedModel();
+        model->serverAddress = c.hosts;
+        model->activeIndex = c.activeIndex;
+        KMBFRequest::sharedRequestManager(true);
+        EXPECT_EQ(urlOfNextCall(), c.url);
+        EXPECT_EQ(KMBFRequest::sharedRequestManager()->baseURL() + "app/init", c.url);
+    }
+}
+
+TEST_F(KMBFRequestSessionTest, AnAbsoluteURLIsUsedAsItIs) {
+    KMBFRequest::requestWithParams({{"a", 1}}, {}, "https://pay.example/notify?x=1", true, nullptr, nullptr);
+    ASSERT_EQ(fake->requests().size(), 1u);
+    const auto& request = fake->requests().front().request;
+    EXPECT_EQ(request.url, "https://pay.example/notify?x=1");
+    EXPECT_EQ(request.method, net::Method::Post);
+    EXPECT_TRUE(request.query.empty());
+    ASSERT_FALSE(request.textParts.empty());
+    EXPECT_EQ(request.textParts.front().name, "a");
+    EXPECT_EQ(request.textParts.front().value, "1");
+}
+
+TEST_F(KMBFRequestSessionTest, TheResultArrivesThroughTheRunLoopOnly) {
+    int calls = 0;
+    fake->script("app/init", {{"code", 0}});
+    KMBFRequest::requestWithParams({}, {}, "app/init", false,
+                                   [&](auto, const KMRequestError&, const KMResponseData&) { ++calls; }, nullptr);
+    EXPECT_EQ(calls, 0);
+    env.runUntilIdle();
+    EXPECT_EQ(calls, 1);
+}
+
+using KMRequestErrorTest = KMBFRequestSessionTest;
+
+TEST_F(KMRequestErrorTest, TheStatusIsReadFromTheAnswersCodeAndMessage) {
+    struct Case { const char* answer; std::int64_t code; const char* message; };
+    const Case cases[] = {
+        {R"({"code":1001,"message":"手机号错误"})", 1001, "手机号错误"},
+        {R"({"code":"1001"})", 1001, ""},
+        {R"({"code":" -7x"})", -7, ""},
+        {R"({"code":"abc"})", 0, ""},
+        {R"({"code":12.9})", 12, ""},
+        {R"({"code":99999999999})", 2147483647, ""},
+        {R"({"code":null,"message":"n"})", 0, "n"},
+        {R"({"code":{"a":1}})", 0, ""},
+        {R"({"code":[1]})", 0, ""},
+        {R"({"code":true})", 1, ""},
+        {R"({"message":404})", 0, "404"},
+        {R"({"message":1.5})", 0, "1.5"},
+        {R"({"message":{"text":"x"}})", 0, ""},
+        {R"({"message":null})", 0, ""},
+        {R"({})", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const KMRequestError error = KMRequestError::fromAnswer(boost::json::parse(c.answer).as_object());
+        EXPECT_EQ(error.errorCode, c.code);
+        EXPECT_EQ(error.errorMessage, c.message);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/device/LocationManager.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+class RecordingDelegate : public device::LocationManagerDelegate {
+public:
+    void didUpdateLocations(device::LocationManager&, const std::vector<device::Location>& locations) override {
+        batches.push_back(locations);
+    }
+    void didFailWithError(device::LocationManager&, const std::string& error) override { errors.push_back(error); }
+    void didChangeAuthorization(device::LocationManager&, device::AuthorizationStatus status) override {
+        statuses.push_back(status);
+    }
+    std::vector<std::vector<device::Location>> batches;
+    std::vector<std::string> errors;
+    std::vector<device::AuthorizationStatus> statuses;
+};
+
+device::Location fixAt(double latitude, double longitude) {
+    device::Location location;
+    location.coordinate = {latitude, longitude};
+    return location;
+}
+
+class LocationManagerTest : public ::testing::Test {
+protected:
+    LocationManagerTest() { manager->delegate = delegate; }
+
+    testsupport::TaskEnvironment env;
+    std::shared_ptr<device::LocationManager> manager = device::LocationManager::create();
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(LocationManagerTest, TheWhenInUseRequestWaitsForTheUsersAnswer) {
+    EXPECT_EQ(device::LocationManager::authorizationStatus(), device::AuthorizationStatus::NotDetermined);
+    manager->requestWhenInUseAuthorization();
+    EXPECT_TRUE(device::LocationManager::isAuthorizationRequestPending());
+
+    device::LocationManager::answerAuthorizationRequest(true);
+    EXPECT_TRUE(delegate->statuses.empty());
+    env.runUntilIdle();
+
+    EXPECT_FALSE(device::LocationManager::isAuthorizationRequestPending());
+    EXPECT_EQ(device::LocationManager::authorizationStatus(), device::AuthorizationStatus::AuthorizedWhenInUse);
+    EXPECT_EQ(delegate->statuses, std::vector<device::AuthorizationStatus>{device::AuthorizationStatus::AuthorizedWhenInUse});
+    manager->requestWhenInUseAuthorization();
+    EXPECT_FALSE(device::LocationManager::isAuthorizationRequestPending());
+}
+
+TEST_F(LocationManagerTest, FixesReachUpdatingAuthorisedManagersThroughTheRunLoop) {
+    struct Case { const char* name; device::AuthorizationStatus status; bool enabled; bool updating; bool told; };
+    const Case cases[] = {
+        {"authorised and updating", device::AuthorizationStatus::AuthorizedWhenInUse, true, true, true},
+        {"always authorised", device::AuthorizationStatus::AuthorizedAlways, true, true, true},
+        {"not updating", device::AuthorizationStatus::AuthorizedWhenInUse, true, false, false},
+        {"denied", device::AuthorizationStatus::Denied, true, true, false},
+        {"services off", device::AuthorizationStatus::AuthorizedWhenInUse, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate->batches.clear();
+        device::LocationManager::setAuthorizationStatus(c.status);
+        device::LocationManager::setLocationServicesEnabled(c.enabled);
+        if (c.updating)
+            manager->startUpdatingLocation();
+        else
+            manager->stopUpdatingLocation();
+
+        device::LocationManager::deliverLocations({fixAt(30, 120), fixAt(31, 121)});
+        EXPECT_TRUE(delegate->batches.empty());
+        env.runUntilIdle();
+
+        EXPECT_EQ(delegate->batches.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(delegate->batches[0].at(1), fixAt(31, 121));
+        }
+    }
+}
+
+TEST_F(LocationManagerTest, StoppingBeforeDeliveryDropsTheFixAndFailuresReachUpdatingManagers) {
+    device::LocationManager::setAuthorizationStatus(device::AuthorizationStatus::AuthorizedWhenInUse);
+    manager->startUpdatingLocation();
+    device::LocationManager::deliverLocations({fixAt(30, 120)});
+    manager->stopUpdatingLocation();
+    env.runUntilIdle();
+    EXPECT_TRUE(delegate->batches.empty());
+
+    manager->startUpdatingLocation();
+    device::LocationManager::fail("location unknown");
+    env.runUntilIdle();
+    EXPECT_EQ(delegate->errors, std::vector<std::string>{"location unknown"});
+}
+
+TEST_F(LocationManagerTest, DistancesAreGreatCircleMetres) {
+    EXPECT_NEAR(fixAt(0, 0).distanceFrom(fixAt(0, 1)), 111195, 1);
+    EXPECT_NEAR(fixAt(39.9042, 116.4074).distanceFrom(fixAt(31.2304, 121.4737)), 1067000, 2000);
+    EXPECT_EQ(fixAt(30, 120).distanceFrom(fixAt(30, 120)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/RunLoop.h"
+#include "platform/net/CurlTransport.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+struct Delivered {
+    int calls = 0;
+    net::Response response;
+};
+
+class CurlTransportTest : public ::testing::Test {
+protected:
+    std::pair<std::shared_ptr<net::Operation>, std::shared_ptr<Delivered>> send(net::Request request) {
+        auto delivered = std::make_shared<Delivered>();
+        auto operation = transport->send(std::move(request), [delivered](const net::Response& response) {
+            EXPECT_TRUE(base::isMainThread());
+            ++delivered->calls;
+            delivered->response = response;
+        });
+        return {operation, delivered};
+    }
+
+    static bool arrived(const std::shared_ptr<Delivered>& delivered) {
+        return base::RunLoop::main().runUntil([&] { return delivered->calls > 0; });
+    }
+
+    testsupport::TaskEnvironment env;
+    testsupport::LoopbackServer server;
+    std::shared_ptr<net::CurlTransport> transport = net::CurlTransport::create();
+};
+
+TEST_F(CurlTransportTest, AGetCarriesEncodedQueryPairsAndKeepsTheStatus) {
+    server.answerRaw("items", R"({"ok":1})", 201);
+    net::Request request;
+    request.url = server.baseURL() + "v1/items?page=2";
+    request.query = {{"q", "雨 & sun=1"}, {"empty", ""}};
+
+    auto [operation, delivered] = send(request);
+    EXPECT_EQ(delivered->calls, 0);
+    ASSERT_TRUE(arrived(delivered));
+
+    EXPECT_EQ(delivered->calls, 1);
+    EXPECT_EQ(delivered->response.outcome, net::Outcome::Answered);
+    EXPECT_EQ(delivered->response.status, 201);
+    EXPECT_EQ(delivered->response.body, R"({"ok":1})");
+    EXPECT_EQ(operation->statusCode(), 201);
+    EXPECT_TRUE(operation->isFinished());
+    const auto received = server.requests().at(0);
+    EXPECT_EQ(received.method, "GET");
+    EXPECT_EQ(received.target, "/v1/items?page=2&q=%E9%9B%A8%20%26%20sun%3D1&empty=");
+    EXPECT_EQ(received.queryValue("q"), "雨 & sun=1");
+}
+
+TEST_F(CurlTransportTest, APostIsAMultipartFormOfTextAndFileParts) {
+    server.answer("upload", {{"code", 0}});
+    net::Request request;
+    request.method = net::Method::Post;
+    request.url = server.baseURL() + "upload";
+    request.textParts = {{"name", "小王"}, {"age", "30"}};
+    request.fileParts = {{"photo", "img.jpg", "image/jpeg", {0xFF, 0xD8, 0x00, 0xFF}},
+                         {"note", "a.txt", "text/plain", {'h', 'i'}}};
+
+    auto [operation, delivered] = send(request);
+    ASSERT_TRUE(arrived(delivered));
+
+    EXPECT_EQ(delivered->response.status, 200);
+    const auto received = server.requests().at(0);
+    EXPECT_EQ(received.method, "POST");
+    EXPECT_EQ(received.contentType.rfind("multipart/form-data; boundary=", 0), 0u) << received.contentType;
+    EXPECT_EQ(received.fields, (testsupport::LoopbackServer::Pairs{{"age", "30"}, {"name", "小王"}}));
+    ASSERT_EQ(received.files.size(), 2u);
+    for (const auto& file : request.fileParts) {
+        SCOPED_TRACE(file.name);
+        const auto* part = received.file(file.name);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->filename, file.filename);
+        EXPECT_EQ(part->contentType, file.contentType);
+        EXPECT_EQ(part->content, std::string(file.bytes.begin(), file.bytes.end()));
+    }
+}
+
+TEST_F(CurlTransportTest, ACancelledRequestCompletesOnceAsCancelled) {
+    server.hold("slow");
+    server.answer("slow", {{"code", 0}});
+    net::Request request;
+    request.url = server.baseURL() + "slow";
+    auto [operation, delivered] = send(request);
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    operation->cancel();
+    operation->cancel();
+    ASSERT_TRUE(arrived(delivered));
+    server.release("slow");
+    env.advance(10);
+
+    EXPECT_EQ(delivered->calls, 1);
+    EXPECT_EQ(delivered->response.outcome, net::Outcome::Cancelled);
+    EXPECT_TRUE(operation->isCancelled());
+    EXPECT_EQ(operation->statusCode(), 0);
+}
+
+TEST_F(CurlTransportTest, RequestsThatReachNoServerFail) {
+    const std::string stopped = server.baseURL();
+    server.stop();
+    const char* urls[] = {"refused", "not a url", "ftp://127.0.0.1/file"};
+    for (const char* url : urls) {
+        SCOPED_TRACE(url);
+        net::Request request;
+        request.url = std::string(url) == "refused" ? stopped + "x" : url;
+        auto [operation, delivered] = send(request);
+        ASSERT_TRUE(arrived(delivered));
+        EXPECT_EQ(delivered->response.outcome, net::Outcome::Failed);
+        EXPECT_FALSE(delivered->response.error.empty());
+        EXPECT_EQ(operation->statusCode(), 0);
+    }
+}
+
+}  // namespace

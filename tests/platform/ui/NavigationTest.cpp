@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/ui/ScreenLog.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+using uitest::Log;
+using uitest::LoggingScreen;
+
+class NavigationTest : public ::testing::Test {
+protected:
+    testsupport::TaskEnvironment env;
+    Log log;
+    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
+
+    std::shared_ptr<LoggingScreen> screen(const std::string& name) {
+        auto s = ui::make<LoggingScreen>(name, log);
+        s->setTitle(name);
+        return s;
+    }
+    // A navigation stack with `root` shown in the window, its log cleared.
+    std::shared_ptr<ui::NavigationController> shownStack(const std::shared_ptr<ui::ViewController>& root) {
+        auto navigation = ui::make<ui::NavigationController>(root);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        log.clear();
+        return navigation;
+    }
+};
+
+TEST_F(NavigationTest, PushAndPopSendTheAppearanceCallsInTransitionOrder) {
+    struct Case {
+        const char* name;
+        bool animated;
+        bool pop;
+        Log atOnce;
+        Log afterTransition;
+    };
+    const Case cases[] = {
+        {"push", false, false, {"A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}, {}},
+        {"animated push", true, false, {"A will-disappear", "B will-appear"}, {"A did-disappear", "B did-appear"}},
+        {"pop", false, true, {"B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}, {}},
+        {"animated pop", true, true, {"B will-disappear", "A will-appear"}, {"B did-disappear", "A did-appear"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = screen("A");
+        auto b = screen("B");
+        b->view();
+        auto navigation = shownStack(a);
+        if (c.pop) {
+            navigation->pushViewController(b, false);
+            log.clear();
+            navigation->popViewController(c.animated);
+            EXPECT_EQ(navigation->topViewController(), a) << "the stack changes at once";
+        } else {
+            navigation->pushViewController(b, c.animated);
+            EXPECT_EQ(navigation->topViewController(), b) << "the stack changes at once";
+        }
+        EXPECT_EQ(log, c.atOnce);
+        log.clear();
+        env.advance(ui::kTransitionDuration - 0.01);
+        EXPECT_TRUE(log.empty());
+        env.advance(0.01);
+        EXPECT_EQ(log, c.afterTransition);
+        log.clear();
+    }
+}
+
+TEST_F(NavigationTest, APushedScreenLoadsItsViewInsideTheStackAndShowsIt) {
+    auto a = screen("A");
+    auto navigation = shownStack(a);
+    auto b = screen("B");
+    navigation->pushViewController(b, true);
+    EXPECT_EQ(log.front(), "B did-load");
+    EXPECT_EQ(b->navigationController(), navigation);
+    EXPECT_EQ(b->view()->superview(), navigation->view());
+    EXPECT_EQ(a->view()->superview(), nullptr) << "only the top screen's view is shown";
+    EXPECT_EQ(navigation->viewControllers(), (std::vector<ui::ViewControllerPtr>{a, b}));
+}
+
+TEST_F(NavigationTest, StackRequestsThatMakeNoSenseDoNothing) {
+    auto a = screen("A");
+    auto b = screen("B");
+    auto navigation = shownStack(a);
+    EXPECT_EQ(navigation->popViewController(false), nullptr) << "the root stays";
+    navigation->pushViewController(a, false);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "a screen already on the stack is not pushed again";
+    EXPECT_TRUE(navigation->popToViewController(b, false).empty()) << "not on the stack";
+
+    navigation->pushViewController(b, true);
+    EXPECT_EQ(navigation->popViewController(true), b);
+    EXPECT_EQ(b->navigationController(), nullptr) << "a popped screen has no stack to pop or push";
+    env.advance(1);
+    EXPECT_EQ(log, (Log{"B did-load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear",
+                        "B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}))
+        << "a second transition first finishes the pending one";
+}
+
+TEST_F(NavigationTest, PopToRootSkipsTheMiddleScreens) {
+    auto a = screen("A"), b = screen("B"), c = screen("C");
+    auto navigation = shownStack(a);
+    navigation->pushViewController(b, false);
+    navigation->pushViewController(c, false);
+    log.clear();
+    const auto popped = navigation->popToRootViewController(false);
+    EXPECT_EQ(popped, (std::vector<ui::ViewControllerPtr>{b, c}));
+    EXPECT_EQ(log, (Log{"C will-disappear", "A will-appear", "C did-disappear", "A did-appear"}));
+    EXPECT_EQ(b->parentViewController(), nullptr);
+}
+
+TEST_F(NavigationTest, AStackOffScreenChangesWithoutAppearanceCalls) {
+    auto a = screen("A");
+    auto b = screen("B");
+    auto navigation = ui::make<ui::NavigationController>(a);
+    navigation->pushViewController(b, true);
+    EXPECT_TRUE(log.empty());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    EXPECT_EQ(log, (Log{"B did-load", "B will-appear", "B did-appear"})) << "only the top appears";
+}
+
+TEST_F(NavigationTest, TheBarShowsTheTopItemAndItsBackButtonPops) {
+    auto a = screen("首页");
+    auto b = screen("详情");
+    auto navigation = shownStack(a);
+    navigation->pushViewController(b, false);
+    navigation->view()->layoutIfNeeded();
+    auto bar = navigation->navigationBar();
+    auto back = std::dynamic_pointer_cast<ui::Button>(bar->leftItemView());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTitle(), "首页") << "the back button names the screen below";
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(bar->titleItemView())->text(), "详情");
+
+    back->tap();
+    EXPECT_EQ(navigation->topViewController(), a);
+    env.advance(ui::kTransitionDuration);
+
+    int pressed = 0;
+    a->navigationItem.setRightBarButtonItem(
+        ui::BarButtonItem::withTitle("编辑", ui::BarButtonItem::Style::Plain, [&] { ++pressed; }));
+    env.runUntilIdle();
+    EXPECT_EQ(bar->leftItemView(), nullptr) << "no back button on the root";
+    auto right = std::dynamic_pointer_cast<ui::Button>(bar->rightItemView());
+    ASSERT_TRUE(right);
+    right->tap();
+    EXPECT_EQ(pressed, 1);
+
+    b->navigationItem.setLeftBarButtonItem(
+        ui::BarButtonItem::withImage(ui::Image::withColor(ui::Color::blackColor(), {12, 21}),
+                                     ui::BarButtonItem::Style::Plain, [&] { pressed += 10; }));
+    navigation->pushViewController(b, false);
+    navigation->view()->layoutIfNeeded();
+    std::dynamic_pointer_cast<ui::Button>(bar->leftItemView())->tap();
+    EXPECT_EQ(pressed, 11) << "a left item takes the back button's place";
+    EXPECT_EQ(navigation->topViewController(), b);
+}
+
+TEST_F(NavigationTest, HidingTheBarGivesTheContentTheWholeView) {
+    auto a = screen("A");
+    a->edgesForExtendedLayout = ui::RectEdge::None;
+    auto navigation = shownStack(a);
+    EXPECT_EQ(a->view()->frame(), (ui::Rect{0, 64, 320, 504}));
+    navigation->setNavigationBarHidden(true, true);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_TRUE(navigation->navigationBar()->hidden);
+    EXPECT_EQ(a->view()->frame(), (ui::Rect{0, 0, 320, 568}));
+}
+
+TEST_F(NavigationTest, NewBarsTakeTheSharedAppearance) {
+    ui::NavigationBar::appearance().barTintColor = ui::Color::rgba(0.314, 0.678, 0.557);
+    ui::NavigationBar::appearance().tintColor = ui::Color::whiteColor();
+    auto navigation = ui::make<ui::NavigationController>(screen("A"));
+    EXPECT_EQ(navigation->navigationBar()->barTintColor, ui::Color::rgba(0.314, 0.678, 0.557));
+    EXPECT_EQ(navigation->navigationBar()->tintColor, ui::Color::whiteColor());
+}
+
+}  // namespace
