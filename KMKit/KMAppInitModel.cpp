@@ -3,13 +3,21 @@
 #include "KMKit/KMFieldTable.h"
 #include "KMKit/KMJSONConvert.h"
 #include "KMKit/KMJSONMapper.h"
+#include "platform/base/Settings.h"
 #include "platform/base/SharedState.h"
 
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kHotline = "4006005566";
+
+// The service's mobile web site, a setting so that another deployment can point elsewhere.
+constexpr const char* kWebHostSetting = "web_host";
+constexpr const char* kBuiltInWebHost = "m.kamuro.cn";
 
 constexpr const char* kCarInstruction =
     "服务车型说明:\r\n"
@@ -21,6 +29,24 @@ constexpr const char* kCarInstruction =
     "\n"
     "除以上要求外，以下车型明确不在洁途洗车服务范围内：\n"
     "皮卡系列，五菱面包系列，长安面包系列，金杯系列，江淮瑞风系列，GMC系列，丰田阿尔法，奔驰唯雅诺";
+
+// https://<web host><path>; the built-in host when the setting names no host.
+std::string webSiteURL(std::string_view path)
+{
+    const std::string setting = base::Settings::shared().value(kWebHostSetting);
+    auto authority = boost::urls::parse_authority(setting);
+    if (setting.empty() || !authority || authority->has_userinfo() || authority->host().empty())
+        authority = boost::urls::parse_authority(kBuiltInWebHost);
+    boost::urls::url url;
+    url.set_scheme("https");
+    url.set_encoded_authority(authority->buffer());
+    // Boost.URL writes a lone "/" path as "/./"; the root path is an empty absolute path.
+    if (path == "/")
+        url.set_path_absolute(true);
+    else
+        url.set_encoded_path(path);
+    return std::string(url.buffer());
+}
 
 }  // namespace
 
@@ -87,12 +113,12 @@ void KMAppInitModel::applyBuiltInDefaults()
     service_extend = kHotline;
     service_area_url = "";
     weixin_share_msg = "小伙伴们速来抢免费上门洗车券，以后躺在家里就能洗车啦";
-    weixin_share_url = "https://m.kamuro.cn/";
+    weixin_share_url = webSiteURL("/");
     coupon_buy_msg = "";
     avaliable_car_instruction = kCarInstruction;
     buy_coupon_warn = "";
     cancel_order_reason_list = "临时有事不洗了,等待时间过长,下错单了";
-    h5_base_url = "https://m.kamuro.cn/appv2/";
+    h5_base_url = webSiteURL("/appv2/");
     clean_inside = true;
     switch_city = false;
     marketing_req_time = 5;

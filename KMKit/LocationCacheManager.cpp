@@ -72,6 +72,16 @@ void LocationCacheManager::startUpdate() {
 
 void LocationCacheManager::stopUpdate() { manager_->stopUpdatingLocation(); }
 
+bool LocationCacheManager::gpsSupport() const {
+    return static_cast<int>(device::LocationManager::authorizationStatus()) > 2;
+}
+
+int LocationCacheManager::getPositionType() const {
+    if (!lastLocation) return 10;
+    if (lastLocation->horizontalAccuracy > 100 && (lastLocation->course < 0 || lastLocation->altitude == 0)) return 30;
+    return 20;
+}
+
 void LocationCacheManager::trimDelegates() {
     for (auto it = delegates_.size(); it-- > 0;)
         if (delegates_[it]->delegate.expired()) delegates_.erase(delegates_.begin() + static_cast<std::ptrdiff_t>(it));

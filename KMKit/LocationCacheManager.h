@@ -27,6 +27,11 @@ public:
     void stopUpdate();
 
     bool isGPSFixed() const { return lastLocation.has_value(); }
+    // Whether the user allowed positions (always or while in use).
+    bool gpsSupport() const;
+    // 10 without a fix; 30 for a fix worse than 100 m without a course or at altitude 0; else 20.
+    int getPositionType() const;
+    std::shared_ptr<device::LocationManager> nativeManager() const { return manager_; }
 
     // A listener added twice is told twice; removeDelegate removes one entry.
     void addDelegate(const std::shared_ptr<LocationCacheDelegate>& delegate);

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kDay = 86400;
+constexpr double kHour = 3600;
 
 // Start of the given calendar day in the clock's zone. Noon of that day always exists, so it
 // is read first and then taken back to the day's first moment.
@@ -46,12 +46,17 @@ std::string AJDateHelper::dayStringFromDate(double date) {
     const double thisYear = firstDayOfThisYear(now);
     const double today = beginingOfDay(now);
     const double nextYear = firstDayOfNextYear(now);
+    // Neighbouring days are calendar days, so a day of 23 or 25 hours (a daylight-saving
+    // change) still ends at midnight: each is the day holding a moment well inside it.
+    const double yesterday = base::startOfDay(today - 12 * kHour);
+    const double tomorrow = base::startOfDay(today + 36 * kHour);
+    const double dayAfterTomorrow = base::startOfDay(today + 60 * kHour);
 
     if (date < thisYear) return formattedYearStringWithDate(date);
-    if (date < today - kDay) return formattedOtherStringWithDate(date);
+    if (date < yesterday) return formattedOtherStringWithDate(date);
     if (date < today) return "昨天";
-    if (date < today + kDay) return "今天";
-    if (date < today + 2 * kDay) return "明天";
+    if (date < tomorrow) return "今天";
+    if (date < dayAfterTomorrow) return "明天";
     if (date < nextYear) return formattedOtherStringWithDate(date);
     return formattedYearStringWithDate(date);
 }

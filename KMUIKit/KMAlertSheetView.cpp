@@ -155,8 +155,9 @@ void KMAlertSheetView::showInView(const std::shared_ptr<ui::View>& view) {
 
 void KMAlertSheetView::hide() {
     setAlpha(1);
-    // Leaves the view on any end of the animation, so no invisible sheet stays on top.
-    auto self = shared_from_this();
+    // Leaves the view on any end of the animation, so no invisible sheet stays on top. The
+    // superview keeps the sheet alive meanwhile; a strong capture would tie it to its own animation.
+    std::weak_ptr<ui::View> weakSelf = shared_from_this();
     ui::View::animate(
         kAnimationDuration,
         [this] {
@@ -165,7 +166,9 @@ void KMAlertSheetView::hide() {
             contentView->setFrame(panel);
             setAlpha(0);
         },
-        [self](bool) { self->removeFromSuperview(); });
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock()) self->removeFromSuperview();
+        });
 }
 
 void KMAlertSheetView::rowPressed(ui::Control& row) {

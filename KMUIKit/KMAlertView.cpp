@@ -204,10 +204,14 @@ void KMAlertView::runShowAnimation() {
 void KMAlertView::hide() {
     if (contentView_) contentView_->hidden = true;
     // Leaves the view tree on any end of the fade, so no invisible alert stays on top
-    // swallowing taps. The completion keeps the alert alive until then.
-    auto self = shared_from_this();
+    // swallowing taps. The window keeps the alert alive until then; a strong capture would tie
+    // the alert to the animation on its own subview.
+    std::weak_ptr<ui::View> weakSelf = shared_from_this();
     ui::View::animate(
-        kFadeDuration, [this] { backgroundView->setAlpha(0); }, [self](bool) { self->removeFromSuperview(); });
+        kFadeDuration, [this] { backgroundView->setAlpha(0); },
+        [weakSelf](bool) {
+            if (auto self = weakSelf.lock()) self->removeFromSuperview();
+        });
 }
 
 void KMAlertView::buttonPressed(long index) {

@@ -14,9 +14,10 @@
 // button's position in the title list to the delegate and then closes the alert.
 //
 // It also hosts custom cards: create() makes an empty alert with only the backdrop, and
-// setContentView() puts the card in. Subclasses build their card in their own init() (after
-// the base's) or by overriding initContentView(), and hand it to setContentView(); a card
-// closes its alert through hide() (the alert is the card's superview).
+// setContentView() puts the card in. A subclass builds its card in its own init(), after the
+// base's (which builds no card), typically by overriding initContentView() and calling it
+// there, and hands the card to setContentView(); a card closes its alert through hide() (the
+// alert is the card's superview).
 class KMAlertView : public ui::View {
 public:
     // The standard card; the delegate is held weakly.

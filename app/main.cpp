@@ -1,9 +1,75 @@
-#include "platform/base/RunLoop.h"
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
 
-// Starts the application's run loop and leaves it once the queued start-up work is done.
-int main() {
-    auto& loop = base::RunLoop::main();
-    loop.postDelayed(0, [&loop] { loop.quit(); });
-    loop.run();
+#include "platform/base/AppHome.h"
+#include "platform/base/RunLoop.h"
+#include "platform/harness/Console.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// The application's delegate: a key window with an empty screen.
+class StartupDelegate : public ui::ApplicationDelegate {
+public:
+    bool didFinishLaunching(const boost::json::object&) override {
+        window_ = ui::make<ui::Window>();
+        window_->setRootViewController(ui::make<ui::ViewController>());
+        window_->makeKeyAndVisible();
+        return true;
+    }
+
+private:
+    std::shared_ptr<ui::Window> window_;
+};
+
+// Ends the run loop when the process is asked to stop (Ctrl-C, SIGTERM), as the system ends
+// the application: will-terminate, then out. Blocks the signals in every thread made after it.
+void quitOnTerminationSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int received = 0;
+        if (sigwait(&signals, &received) != 0) return;
+        base::postToMain([] {
+            ui::Application::shared().terminate();
+            base::RunLoop::main().quit();
+        });
+    }).detach();
+}
+
+int usage() {
+    std::cerr << "usage: kamuro [--console]\n"
+                 "  --console  print the screen as a text tree and read commands from standard input:\n"
+                 "             tap TEXT, type TEXT into FIELD, back, wait SECONDS, tree, quit\n";
+    return 2;
+}
+
+}  // namespace
+
+// Starts the application on the real run loop; with --console, drives it from the terminal.
+int main(int argc, char** argv) {
+    bool console = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--console") == 0) {
+            console = true;
+        } else {
+            return usage();
+        }
+    }
+    quitOnTerminationSignals();
+    base::RunLoop::main().reset();
+    base::AppHome::set(base::AppHome::path());
+    ui::Application::shared().launch(std::make_shared<StartupDelegate>());
+    if (console) return harness::Console(STDIN_FILENO, std::cout).run();
+    base::RunLoop::main().run();
     return 0;
 }

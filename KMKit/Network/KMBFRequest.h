@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "KMKit/IResponseModel.h"
 #include "KMKit/Network/KMRequestError.h"
@@ -20,6 +22,30 @@ class Session;
 namespace ui {
 class Image;
 }  // namespace ui
+namespace device {
+struct Coordinate;
+}  // namespace device
+
+// Endpoint argument and answer types (endpoint declarations below).
+class KMAddOrder;
+class KMAppInitModel;
+class KMBannerModel;
+class KMCityListModel;
+class KMCouponListModel;
+class KMDiscountListModel;
+class KMMarketingModel;
+class KMMarketingUseModel;
+class KMOrderAddModel;
+class KMOrderDetailModel;
+class KMOrderInfoGroupModel;
+class KMPreOrderModel;
+class KMProValueaddSelectDiscountModel;
+class KMReserveOrderTimeModel;
+class KMReserveProOrderModel;
+class KMSplashModel;
+class KMUserCarModel;
+class KMUserProfileModel;
+class KMVcodeLoginModel;
 
 // A form part of a POST: an image (sent as JPEG) or the URL of a local file.
 using KMImageValue = std::variant<std::shared_ptr<ui::Image>, std::string>;
@@ -77,4 +103,137 @@ public:
         return requestWithParams(params, images, relativePath, isPostMethod, std::move(untyped),
                                  std::move(decodeInto), timeout);
     }
+    // ---- Endpoints: one class method per server call, defined in KMBFRequest+<Area>.cpp. ----
+    // Each takes its result block first, sends its own parameters (absent texts are left out
+    // unless noted) and returns the started operation. docs/endpoints.md lists them.
+    using Text = std::optional<std::string>;
+
+    // Start-up, banners and cities.
+    static std::shared_ptr<net::Operation> appInitRequestWithResult(ModelResultBlock<KMAppInitModel> result);
+    // Always the production host over https, whatever host is active.
+    static std::shared_ptr<net::Operation> appMiscPingRequestWithResult(ResultBlock result);
+    static std::shared_ptr<net::Operation> regTokenRequestWithResult(ResultBlock result, const std::string& token);
+    static std::shared_ptr<net::Operation> firstJumpPageRequestWithResult(ModelResultBlock<KMSplashModel> result);
+    static std::shared_ptr<net::Operation> statisJumpPageRequestWithResult(ResultBlock result, const std::string& jumpId,
+                                                                           std::int64_t display, std::int64_t click,
+                                                                           std::int64_t skip);
+    static std::shared_ptr<net::Operation> bannerRequestWithResult(ModelResultBlock<KMBannerModel> result);
+    static std::shared_ptr<net::Operation> cityListRequestWithResult(ModelResultBlock<KMCityListModel> result);
+
+    // Account. The calls that answer with the profile fill the shared KMUserProfileModel.
+    static std::shared_ptr<net::Operation> vCodeRequestWithResult(ModelResultBlock<KMVcodeLoginModel> result,
+                                                                  const std::string& mobile, std::int64_t type,
+                                                                  const Text& originMobile);
+    static std::shared_ptr<net::Operation> vCodeRequestWithResult(ResultBlock result, const Text& mobile,
+                                                                  std::int64_t excode);
+    static std::shared_ptr<net::Operation> loginRequestWithResult(ModelResultBlock<KMUserProfileModel> result,
+                                                                  const Text& mobile, const Text& code);
+    static std::shared_ptr<net::Operation> logoutRequestWithResult(ResultBlock result);
+    static std::shared_ptr<net::Operation> userProfileRequestWithResult(ModelResultBlock<KMUserProfileModel> result);
+    static std::shared_ptr<net::Operation> fixUserInformationRequestWithResult(
+        ModelResultBlock<KMUserProfileModel> result, const std::string& userName, std::int64_t userGender,
+        const std::string& userAgeGroup);
+    static std::shared_ptr<net::Operation> changeUserMobileRequestWithResult(ModelResultBlock<KMUserProfileModel> result,
+                                                                             const Text& moblie, const Text& newMobile,
+                                                                             const Text& code);
+    static std::shared_ptr<net::Operation> changeUserMobileNotLoginRequestWithResult(
+        ResultBlock result, const std::string& moblie, const std::string& plate, const std::string& color,
+        const std::string& brand, const std::string& washAddress, const std::string& reason,
+        const std::string& newMobile, const std::optional<KMImageValue>& drivingBookPic,
+        const std::string& consumePrice, const std::string& consumeMonth, const std::string& consumePayType);
+
+    // Cars.
+    static std::shared_ptr<net::Operation> carListRequestWithResult(ModelResultBlock<KMUserProfileModel> result,
+                                                                    std::int64_t orderby);
+    static std::shared_ptr<net::Operation> carModelsRequestWithResult(ResultBlock result);
+    static std::shared_ptr<net::Operation> carDetailRequestWithResult(ModelResultBlock<KMUserCarModel> result,
+                                                                      std::int64_t carid);
+    // name, gender and ageGroup are sent only when withName is 1.
+    static std::shared_ptr<net::Operation> addUserCarRequestWithResult(
+        ModelResultBlock<KMUserProfileModel> result, std::int64_t carid, std::int32_t carmodelid,
+        const std::string& color, const std::string& plate, const std::optional<KMImageValue>& carImage,
+        std::int64_t withName, const Text& name, std::int64_t gender, const Text& ageGroup);
+    static std::shared_ptr<net::Operation> deleteCarRequestWithResult(ResultBlock result, std::int64_t carid);
+
+    // Ordering: estimates, coupons and discounts, placing orders and reservations.
+    static std::shared_ptr<net::Operation> preOrderRequestWithResult(ModelResultBlock<KMPreOrderModel> result,
+                                                                     const device::Coordinate& location,
+                                                                     const Text& valueaddtype, const Text& couponId,
+                                                                     const Text& carId, const Text& discount,
+                                                                     bool useCash);
+    static std::shared_ptr<net::Operation> couponListRequestWithResult(ModelResultBlock<KMCouponListModel> result,
+                                                                       const Text& typeId);
+    static std::shared_ptr<net::Operation> discountListRequestWithResult(ModelResultBlock<KMDiscountListModel> result,
+                                                                         const std::string& typeId, bool expire);
+    static std::shared_ptr<net::Operation> addOrderRequestWithResult(ModelResultBlock<KMOrderAddModel> result,
+                                                                     const KMAddOrder& orderInfo);
+    // carId, and vaId below, go as the empty text when not given.
+    static std::shared_ptr<net::Operation> reserveOrderPreorderRequestWithResult(
+        ModelResultBlock<KMReserveProOrderModel> result, const device::Coordinate& location, const Text& carId);
+    static std::shared_ptr<net::Operation> reserveOrderTimePriceRequestWithResult(
+        ModelResultBlock<KMReserveOrderTimeModel> result, const device::Coordinate& location, const Text& carId,
+        const Text& vaId, const Text& discount);
+    static std::shared_ptr<net::Operation> reserveOrderPlaceRequestWithResult(ModelResultBlock<KMOrderAddModel> result,
+                                                                              const KMAddOrder& orderInfo);
+
+    // Marketing offers; positions go truncated to five decimals. The offer call gives up
+    // after `timeout` seconds (the start-up configuration's marketing_req_time).
+    static std::shared_ptr<net::Operation> userMarketingRequestWithResult(ModelResultBlock<KMMarketingModel> result,
+                                                                          std::int64_t page, const Text& carId,
+                                                                          const device::Coordinate& location,
+                                                                          std::uint64_t timeout);
+    static std::shared_ptr<net::Operation> marketingUseRequestWithResult(ModelResultBlock<KMMarketingUseModel> result,
+                                                                         std::int64_t page, const std::string& carId,
+                                                                         const device::Coordinate& location,
+                                                                         const std::string& marketingid);
+    static std::shared_ptr<net::Operation> marketingDiscareRequestWithResult(ResultBlock result, std::int64_t page,
+                                                                             const std::string& carId,
+                                                                             const device::Coordinate& location,
+                                                                             const std::string& marketingid);
+    static std::shared_ptr<net::Operation> marketingShowRequestWithResult(ResultBlock result, std::int64_t page,
+                                                                          const device::Coordinate& location);
+
+    // Placed orders.
+    static std::shared_ptr<net::Operation> orderListRequestWithResult(ModelResultBlock<KMOrderInfoGroupModel> result,
+                                                                      std::int32_t page);
+    static std::shared_ptr<net::Operation> orderDetailRequestWithResult(ModelResultBlock<KMOrderDetailModel> result,
+                                                                        const std::string& orderId);
+    static std::shared_ptr<net::Operation> cancelOrderRequestWithResult(ResultBlock result, const std::string& orderId,
+                                                                        const std::string& reason);
+    static std::shared_ptr<net::Operation> reserveOrderRefundRequestWithResult(ResultBlock result, const Text& orderId);
+    static std::shared_ptr<net::Operation> remindOrderRequestWithResult(ResultBlock result, const Text& orderId);
+    static std::shared_ptr<net::Operation> orderWithoutRatingRequestWithResult(ResultBlock result);
+    // The pictures go as the parts comment_pic1, comment_pic2, ...
+    static std::shared_ptr<net::Operation> complaintRequestWithResult(ResultBlock result, std::int64_t orderid,
+                                                                      std::int64_t rating, const std::string& comment,
+                                                                      const std::vector<KMImageValue>& commentPics,
+                                                                      const Text& complaintDesc);
+    static std::shared_ptr<net::Operation> orderShareSuccessWithResult(ResultBlock result, const Text& orderNum);
+
+    // Payment of orders and added services.
+    static std::shared_ptr<net::Operation> onlinePayWithOrderRequestWithResult(ModelResultBlock<KMOrderAddModel> result,
+                                                                               std::int64_t orderId,
+                                                                               std::int64_t payPlatform,
+                                                                               bool UseDespoitMoney, bool UseWallet);
+    static std::shared_ptr<net::Operation> onlinePayUseDespoitMoneyWithOrderRequestWithResult(
+        ModelResultBlock<KMOrderDetailModel> result, std::int64_t orderId, bool UseWallet);
+    static std::shared_ptr<net::Operation> orderPayDetailRequestWithResult(ModelResultBlock<KMOrderAddModel> result,
+                                                                           std::int64_t orderId);
+    static std::shared_ptr<net::Operation> orderValueaddPayDetailRequestWithResult(
+        ModelResultBlock<KMProValueaddSelectDiscountModel> result, const Text& orderId, bool autoDiscount);
+    static std::shared_ptr<net::Operation> valueaddPaySelectDiscountsRequestWithResult(
+        ModelResultBlock<KMProValueaddSelectDiscountModel> result, const std::string& orderid,
+        const std::vector<std::string>& discounts);
+    static std::shared_ptr<net::Operation> orderValueaddPayCancelRequestWithResult(ResultBlock result,
+                                                                                   const Text& orderId);
+    static std::shared_ptr<net::Operation> orderIsPayedRequestWithResult(ResultBlock result, const std::string& orderId,
+                                                                         const Text& valueAddsId);
+
+    // The customer-service conversation.
+    static std::shared_ptr<net::Operation> startConvRequestWithResult(ResultBlock result, const Text& params,
+                                                                      bool resetToken);
+    static std::shared_ptr<net::Operation> leaveConvRequestWithResult(ResultBlock result);
+    static std::shared_ptr<net::Operation> closeConvRequestWithResult(ResultBlock result);
+    static std::shared_ptr<net::Operation> requireConvRequestWithResult(ResultBlock result);
+    // ---- End of endpoints. ----
 };

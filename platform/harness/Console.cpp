@@ -1,6 +1,8 @@
 #include "platform/harness/Console.h"
 
 #include <cerrno>
+#include <charconv>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +15,16 @@ namespace {
 
 constexpr double kWatchInterval = 0.2;   // how often the tree is compared with the last printed
 constexpr int kPollMilliseconds = 100;   // how often the reader looks whether it should stop
+constexpr double kLongestWait = 3600;
+
+// The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
+std::optional<double> secondsIn(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!(seconds >= 0 && seconds <= kLongestWait)) return std::nullopt;
+    return seconds;
+}
 
 }  // namespace
 
@@ -74,28 +86,39 @@ void Console::runCommands() {
 }
 
 bool Console::execute(const std::string& line) {
-    using base::text::hasPrefix;
     if (line.empty()) return true;
-    if (line == "quit") {
+    const std::size_t space = line.find(' ');
+    const std::string command = line.substr(0, space);
+    const std::string argument = space == std::string::npos ? "" : base::text::trim(line.substr(space + 1));
+    if (command == "quit") {
         quit();
         return false;
     }
-    if (line == "tree") {
+    if (command == "tree") {
         printTree();
-    } else if (line == "back") {
+    } else if (command == "back") {
         answer(tester_.back());
-    } else if (hasPrefix(line, "tap ")) {
-        answer(tester_.tap(text(base::text::trim(line.substr(4)))));
-    } else if (hasPrefix(line, "type ")) {
-        const std::size_t into = line.rfind(" into ");
-        if (into == std::string::npos || into < 5) {
+    } else if (command == "tap") {
+        if (argument.empty()) {
+            out_ << "error: write tap TEXT" << std::endl;
+        } else {
+            answer(tester_.tap(text(argument)));
+        }
+    } else if (command == "type") {
+        const std::size_t into = argument.rfind(" into ");
+        if (into == std::string::npos || into == 0) {
             out_ << "error: write type TEXT into FIELD" << std::endl;
         } else {
-            answer(tester_.type(line.substr(5, into - 5), harness::into(base::text::trim(line.substr(into + 6)))));
+            answer(tester_.type(argument.substr(0, into), harness::into(base::text::trim(argument.substr(into + 6)))));
         }
-    } else if (hasPrefix(line, "wait ")) {
+    } else if (command == "wait") {
+        const auto seconds = secondsIn(argument);
+        if (!seconds) {
+            out_ << "error: write wait SECONDS (a number from 0 to " << kLongestWait << ")" << std::endl;
+            return true;
+        }
         waiting_ = true;
-        base::dispatchAfter(base::text::doubleValue(line.substr(5)), [this] {
+        base::dispatchAfter(*seconds, [this] {
             waiting_ = false;
             answer(true);
             printTreeIfChanged();

@@ -212,6 +212,19 @@ bool Tester::touchAt(const Touch& touch, int taps) {
                             touch.windowPoint.y, touch.chain.front()->describe()));
 }
 
+std::shared_ptr<ui::Control> Tester::touchDown(const Finder& finder) {
+    const auto touch = touchOn(findOne(finder));
+    if (!touch) return nullptr;
+    for (const auto& view : touch->chain) {
+        auto control = std::dynamic_pointer_cast<ui::Control>(view);
+        if (!control) continue;
+        if (control->touchDown()) return control;
+        break;
+    }
+    fail(fmt::format("no control under {} takes a touch", touch->chain.front()->describe()));
+    return nullptr;
+}
+
 // ---- Text ----
 
 bool Tester::type(const std::string& text, const Finder& input) {

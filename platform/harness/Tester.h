@@ -11,6 +11,7 @@
 
 namespace ui {
 class ApplicationDelegate;
+class Control;
 class View;
 }  // namespace ui
 
@@ -40,6 +41,10 @@ public:
     // A tap (or several in a row) at the centre of the view, delivered to what is on top there.
     bool tap(const Finder& finder, int taps = 1);
     bool tap(const std::shared_ptr<ui::View>& view, int taps = 1);
+    // A finger put down and held at the centre of the view: the control on top there gets touch
+    // down and is answered for the test to move, lift or cancel the finger
+    // (ui::Control::touchMoved / touchUp / touchCancel); nullptr when no control takes it.
+    std::shared_ptr<ui::Control> touchDown(const Finder& finder);
     // Focuses the input (by tapping it unless it edits already) and types the text a
     // character at a time.
     bool type(const std::string& text, const Finder& input);
@@ -54,8 +59,10 @@ public:
     // start), then lifted with the velocity: to the first pan recogniser or scrolling scroll
     // view found from the touched view upwards.
     bool drag(const Finder& finder, const std::vector<ui::Point>& path, ui::Point velocity = {}, int touches = 1);
-    bool drag(const Finder& finder, ui::Point translation) { return drag(finder, {translation}); }
-    bool fling(const Finder& finder, ui::Point translation, ui::Point velocity) { return drag(finder, {translation}, velocity); }
+    bool drag(const Finder& finder, ui::Point translation) { return drag(finder, std::vector<ui::Point>{translation}); }
+    bool fling(const Finder& finder, ui::Point translation, ui::Point velocity) {
+        return drag(finder, std::vector<ui::Point>{translation}, velocity);
+    }
     // Two fingers at the view's centre: scales to a pinch recogniser (else a zooming scroll
     // view, as zoom scales relative to its zoom at the start); angles to a rotation recogniser.
     bool pinch(const Finder& finder, const std::vector<double>& scales);

@@ -74,13 +74,44 @@ void Control::setContentVerticalAlignment(ContentVerticalAlignment alignment) {
 bool Control::canBeTapped() const { return enabled_ && isEffectivelyVisible() && isEffectivelyInteractive(); }
 
 bool Control::tap() {
+    const auto self = shared_from_this();
+    if (!touchDown()) return false;
+    touchUp();
+    return true;
+}
+
+bool Control::touchDown() {
     if (!canBeTapped()) return false;
     const auto self = shared_from_this();
+    tracking_ = true;
+    touchInside_ = true;
     setHighlighted(true);
     sendActions(ControlEvent::TouchDown);
-    setHighlighted(false);
-    sendActions(ControlEvent::TouchUpInside);
     return true;
+}
+
+void Control::touchMoved(bool inside) {
+    if (!tracking_ || inside == touchInside_) return;
+    const auto self = shared_from_this();
+    touchInside_ = inside;
+    setHighlighted(inside);
+    sendActions(inside ? ControlEvent::TouchDragEnter : ControlEvent::TouchDragExit);
+}
+
+void Control::touchUp() {
+    if (!tracking_) return;
+    const auto self = shared_from_this();
+    tracking_ = false;
+    setHighlighted(false);
+    sendActions(touchInside_ ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+}
+
+void Control::touchCancel() {
+    if (!tracking_) return;
+    const auto self = shared_from_this();
+    tracking_ = false;
+    setHighlighted(false);
+    sendActions(ControlEvent::TouchCancel);
 }
 
 std::shared_ptr<View> Control::hitTest(Point point) {

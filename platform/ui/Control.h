@@ -74,6 +74,17 @@ public:
     // Whether a tap would reach the control's handlers.
     bool canBeTapped() const;
 
+    // A finger held on the control, step by step: put down (touch down, highlighted; false and
+    // nothing sent when a tap could not reach the control), moved out of or back into it (drag
+    // exit / drag enter, once per crossing, highlighted only inside), lifted (touch up inside
+    // or outside) or taken away by the system (touch cancel). Moves and ends without a held
+    // finger do nothing.
+    bool touchDown();
+    void touchMoved(bool inside);
+    void touchUp();
+    void touchCancel();
+    bool isTracking() const { return tracking_; }
+
     std::shared_ptr<View> hitTest(Point point) override;
 
 protected:
@@ -94,6 +105,8 @@ private:
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool tracking_ = false;
+    bool touchInside_ = false;
     ContentHorizontalAlignment horizontalAlignment_ = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment verticalAlignment_ = ContentVerticalAlignment::Center;
 };

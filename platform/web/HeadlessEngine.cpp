@@ -7,6 +7,18 @@
 
 namespace web {
 
+namespace {
+
+// Only http and https addresses are fetched; the engine knows no other way to get a page.
+bool isFetchable(const std::string& url) {
+    const auto parsed = boost::urls::parse_uri(url);
+    if (!parsed) return false;
+    const auto scheme = parsed->scheme_id();
+    return scheme == boost::urls::scheme::http || scheme == boost::urls::scheme::https;
+}
+
+}  // namespace
+
 std::shared_ptr<HeadlessEngine> HeadlessEngine::create(WebEngineClient& client) {
     return std::shared_ptr<HeadlessEngine>(new HeadlessEngine(client));
 }
@@ -89,6 +101,8 @@ void HeadlessEngine::navigate(Entry entry, NavigationType type, std::optional<st
     client_->engineDidStartLoad();
     if (!alive() || !load_ || load_->serial != serial) return;
     if (!load_->entry.html) {
+        if (!isFetchable(load_->entry.request.url))
+            return failLoad(LoadError::Code::BadURL, "The address is not an http or https address.");
         startFetch(load_->entry.request.url,
                    [](HeadlessEngine& self, const std::optional<net::Response>& response) { self.documentArrived(response); });
         return;
@@ -157,7 +171,7 @@ void HeadlessEngine::runScripts(std::uint64_t serial) {
             continue;
         }
         const auto url = resolve(script.src);
-        if (!url) continue;
+        if (!url || !isFetchable(*url)) continue;
         startFetch(*url, [serial, url = *url](HeadlessEngine& self, const std::optional<net::Response>& response) {
             // A linked script that cannot be had is skipped, as browsers do.
             if (response && response->isSuccess() && self.document_) self.document_->evaluate(response->body, url);

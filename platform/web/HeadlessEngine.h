@@ -28,7 +28,8 @@ namespace web {
 // frame navigation, timers on the run loop). Frame navigations are offered to the client and,
 // when allowed, start and finish without fetching anything. Setting location.href loads a new
 // page; setting location.hash only changes the address. History entries are loaded anew when
-// revisited. Any HTTP answer is shown as a page; only a missing answer fails the load.
+// revisited. Any HTTP answer is shown as a page; only a missing answer fails the load, and an
+// address that is not http or https fails as a bad address.
 class HeadlessEngine final : public WebEngine,
                              public ScriptDocument::Host,
                              public std::enable_shared_from_this<HeadlessEngine> {

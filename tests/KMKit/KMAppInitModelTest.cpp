@@ -5,6 +5,7 @@
 #include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMJSONMapper.h"
 #include "platform/base/Data.h"
+#include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/KMKit/ModelFixtures.h"
 #include "tests/support/TaskEnvironment.h"
@@ -53,6 +54,31 @@ TEST_F(KMAppInitModelTest, FirstRunWorksWithTheBuiltInDefaultsWithoutStoringThem
     EXPECT_EQ(config->citymsg, std::nullopt);
     EXPECT_EQ(config->ios_app_ver, std::nullopt);
     EXPECT_FALSE(base::UserDefaults::standard().hasKey(kStoredKey));
+}
+
+TEST_F(KMAppInitModelTest, TheDefaultWebAddressesFollowTheWebHostSetting)
+{
+    struct Case {
+        const char* host;
+        const char* h5;
+        const char* share;
+    };
+    const Case cases[] = {
+        {"m.staging.example:8443", "https://m.staging.example:8443/appv2/", "https://m.staging.example:8443/"},
+        {"", "https://m.kamuro.cn/appv2/", "https://m.kamuro.cn/"},
+        {"user@evil.example", "https://m.kamuro.cn/appv2/", "https://m.kamuro.cn/"},
+        {"bad host/with path", "https://m.kamuro.cn/appv2/", "https://m.kamuro.cn/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        env.restart();
+        base::Settings::shared().set("web_host", c.host);
+
+        auto config = KMAppInitModel::sharedModel();
+
+        EXPECT_EQ(config->h5_base_url, c.h5);
+        EXPECT_EQ(config->weixin_share_url, c.share);
+    }
 }
 
 TEST_F(KMAppInitModelTest, AStoredCopyReplacesTheDefaultsEvenForFieldsItLacks)

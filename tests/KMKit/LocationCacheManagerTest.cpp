@@ -226,6 +226,44 @@ TEST_F(LocationCacheManagerTest, StartingAsksForPermissionAndStoppingEndsTheFixe
     EXPECT_EQ(fresh->lastLocation, fixAt(30, 120));
 }
 
+TEST_F(LocationCacheManagerTest, ThePositionTypeFollowsTheLastFixAndSupportFollowsThePermission) {
+    const auto at = [](double accuracy, double course, double altitude) {
+        device::Location location = fixAt(31.2, 121.5, accuracy);
+        location.course = course;
+        location.altitude = altitude;
+        return location;
+    };
+    struct Case { const char* name; std::optional<device::Location> last; int type; };
+    const Case cases[] = {
+        {"no fix", std::nullopt, 10},
+        {"fine fix", at(65, -1, 0), 20},
+        {"coarse without course", at(200, -1, 12), 30},
+        {"coarse at altitude 0", at(200, 90, 0), 30},
+        {"coarse with course and altitude", at(200, 90, 12), 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cache->lastLocation = c.last;
+        EXPECT_EQ(cache->getPositionType(), c.type);
+    }
+
+    struct Permission { device::AuthorizationStatus status; bool supported; };
+    const Permission permissions[] = {
+        {device::AuthorizationStatus::NotDetermined, false}, {device::AuthorizationStatus::Denied, false},
+        {device::AuthorizationStatus::AuthorizedAlways, true}, {device::AuthorizationStatus::AuthorizedWhenInUse, true}};
+    for (const auto& p : permissions) {
+        SCOPED_TRACE(static_cast<int>(p.status));
+        device::LocationManager::setAuthorizationStatus(p.status);
+        EXPECT_EQ(cache->gpsSupport(), p.supported);
+    }
+
+    const auto manager = cache->nativeManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->desiredAccuracy, device::kLocationAccuracyKilometer);
+    EXPECT_EQ(manager->distanceFilter, 5);
+    EXPECT_TRUE(manager->isUpdatingLocation());
+}
+
 TEST_F(LocationCacheManagerTest, ChangingTheCityStoresItAndPostsOnlyWhenItDiffers) {
     int posts = 0;
     base::NotificationCenter::defaultCenter().addObserver(this, "city_changed_notification",

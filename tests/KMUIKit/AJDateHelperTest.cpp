@@ -64,6 +64,32 @@ TEST_F(AJDateHelperTest, TheSameInstantIsNamedByTheClocksZone) {
     EXPECT_EQ(AJDateHelper::fullStringFromDate(date, std::nullopt), "今天11:00");
 }
 
+// New York leaves winter time on 8 March 2026 (a 23-hour day) and returns to it on 1 November
+// 2026 (a 25-hour day); the neighbouring days still change at midnight.
+TEST_F(AJDateHelperTest, NeighbouringDaysFollowTheCalendarAcrossDaylightSavingChanges) {
+    struct Case {
+        const char* now;
+        const char* date;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2026-03-08 10:00:00", "2026-03-08 23:59:59", "今天"},
+        {"2026-03-08 10:00:00", "2026-03-09 00:30:00", "明天"},
+        {"2026-03-08 10:00:00", "2026-03-10 00:30:00", "3月10日 星期二"},
+        {"2026-03-09 10:00:00", "2026-03-08 00:30:00", "昨天"},
+        {"2026-11-01 10:00:00", "2026-11-01 23:30:00", "今天"},
+        {"2026-11-01 10:00:00", "2026-11-02 23:30:00", "明天"},
+        {"2026-11-02 10:00:00", "2026-11-01 00:30:00", "昨天"},
+        {"2026-11-02 10:00:00", "2026-10-31 23:30:00", "10月31日 星期六"},
+    };
+    base::Clock::shared().setTimeZone("America/New_York");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("now ") + c.now + ", date " + c.date);
+        setNow(c.now);
+        EXPECT_EQ(AJDateHelper::dayStringFromDate(at(c.date)), c.expected);
+    }
+}
+
 TEST_F(AJDateHelperTest, TheFullFormJoinsDaySeparatorAndClockTime) {
     setNow("2026-06-01 08:00:00");
     const double later = at("2026-06-01 14:30:00");

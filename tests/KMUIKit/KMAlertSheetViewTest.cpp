@@ -13,16 +13,20 @@
 
 namespace {
 
-// Records the row numbers and what the sheet had selected when it told them.
+// Records the row numbers and what the sheet showed and had selected when it told them.
 class SheetListener : public KMAlertSheetDelegate {
 public:
     struct Click {
         long index;
         std::shared_ptr<KMVasItem> selected;
+        long selectedNumber;
+        bool stillShown;   // not yet sliding away
     };
     std::vector<Click> clicks;
 
-    void alertSheet(KMAlertSheetView& sheet, long index) override { clicks.push_back({index, sheet.getSelectedObject()}); }
+    void alertSheet(KMAlertSheetView& sheet, long index) override {
+        clicks.push_back({index, sheet.getSelectedObject(), sheet.getCurrentSelectedIndex(), sheet.alpha() == 1});
+    }
 };
 
 // A listener that also wants the rows' small buttons.
@@ -117,6 +121,9 @@ TEST_F(KMAlertSheetViewTest, RowsReportTheirNumbersAndCancelReportsZero) {
         ASSERT_TRUE((c.pressed ? row(*sheet, c.pressed) : cancel(*sheet))->tap()) << screen.tree();
         ASSERT_EQ(listener->clicks.size(), 1u);
         EXPECT_EQ(listener->clicks[0].index, c.pressed);
+        EXPECT_EQ(listener->clicks[0].selectedNumber, c.pressed ? c.pressed : -1) << "selected before the delegate hears";
+        EXPECT_TRUE(listener->clicks[0].stillShown) << "the delegate hears before the sheet slides away";
+        EXPECT_EQ(sheet->alpha(), 0);
         EXPECT_EQ(sheet->getCurrentSelectedIndex(), c.pressed ? c.pressed : -1);
         EXPECT_EQ(sheet->superview(), host()) << "the sheet slides away first";
         env.advance(0.3);

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "KMUIKit/KMAlertView.h"
+#include "KMUIKit/KMToast.h"
+#include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TextField.h"
 #include "tests/KMUIKit/TestScreen.h"
 #include "tests/support/TaskEnvironment.h"
@@ -25,6 +27,35 @@ public:
     void alertView(KMAlertView& alert, long index) override {
         presses.push_back({index, !alert.contentView()->hidden, alert.superview() != nullptr});
         if (onPress) onPress();
+    }
+};
+
+// A pop-up that builds its own card, the way the application's custom alerts do: a 240 × 200
+// card whose one button answers 1 to the delegate and closes the alert.
+class LeaveQuestion : public KMAlertView {
+public:
+    int cardsBuilt = 0;
+    std::shared_ptr<ui::Button> leave;
+
+    void initContentView() override {
+        ++cardsBuilt;
+        auto card = ui::make<ui::View>();
+        card->setFrame({0, 0, 240, 200});
+        leave = ui::make<ui::Button>();
+        leave->setFrame({20, 140, 200, 40});
+        leave->setTitle("离开");
+        leave->addTarget(ui::ControlEvent::TouchUpInside, [this] {
+            if (const auto listener = delegate.lock()) listener->alertView(*this, 1);
+            hide();
+        });
+        card->addSubview(leave);
+        setContentView(card);
+    }
+
+protected:
+    void init() override {
+        KMAlertView::init();
+        initContentView();
     }
 };
 
@@ -262,6 +293,31 @@ TEST_F(KMAlertViewTest, SettingTheMessageRebuildsTheCard) {
     ASSERT_TRUE(view->messageLabel);
     EXPECT_EQ(view->messageLabel->text(), "新的内容");
     EXPECT_EQ(view->buttonArray.size(), 1u);
+}
+
+TEST_F(KMAlertViewTest, ASubclassBuildsItsOwnCardOnceAndAnswersWithItsOwnIndex) {
+    auto question = ui::make<LeaveQuestion>();
+    question->delegate = delegate;
+    EXPECT_EQ(question->cardsBuilt, 1);
+    EXPECT_EQ(question->contentView()->frame(), ui::Rect(40, 184, 240, 200));
+    EXPECT_EQ(question->titleLabel, nullptr);
+
+    question->show();
+    ASSERT_TRUE(question->leave->tap()) << screen.tree();
+    ASSERT_EQ(delegate->presses.size(), 1u);
+    EXPECT_EQ(delegate->presses[0].index, 1);
+    EXPECT_TRUE(delegate->presses[0].cardVisible);
+    env.advance(KMAlertView::kFadeDuration);
+    EXPECT_EQ(question->superview(), nullptr) << screen.tree();
+}
+
+TEST_F(KMAlertViewTest, ShowingEndsWhatStillAnimatesOnTheHost) {
+    KMToast::showHUDWithText("提示");
+    const auto notice = std::dynamic_pointer_cast<ui::ProgressIndicator>(screen.top()->subviews().back());
+    ASSERT_TRUE(notice && notice->hasRunningAnimations()) << screen.tree();
+    alert("提示", "内容", {"确定"})->show();
+    EXPECT_FALSE(notice->hasRunningAnimations()) << "the notice's zoom jumps to its end";
+    EXPECT_TRUE(notice->isShown());
 }
 
 }  // namespace

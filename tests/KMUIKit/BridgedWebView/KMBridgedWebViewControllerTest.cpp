@@ -75,6 +75,34 @@ TEST_F(BridgedWebViewControllerTest, TheBackButtonWalksThePageHistoryBeforeLeavi
     EXPECT_EQ(navigation->topViewController(), home) << "the third press leaves the screen";
 }
 
+TEST_F(BridgedWebViewControllerTest, TheWebViewFillsTheScreenAndLoadsTheAddressWithASixtySecondLimit) {
+    auto page = KMBridgedWebViewController::initWithUrl(kServiceHost + "orders.html");
+    navigation->pushViewController(page, true);
+    env.advance(1);
+
+    ASSERT_TRUE(page->webView);
+    EXPECT_EQ(page->webView->superview(), page->view());
+    EXPECT_EQ(page->webView->frame(), page->view()->bounds());
+    EXPECT_TRUE(ui::hasFlag(page->webView->autoresizingMask, ui::Autoresizing::FlexibleHeight));
+    EXPECT_EQ(page->webView->viewController.lock(), page);
+    ASSERT_TRUE(page->webView->indexRequest);
+    EXPECT_EQ(page->webView->indexRequest->url, kServiceHost + "orders.html");
+    EXPECT_EQ(page->webView->indexRequest->timeoutInterval, 60);
+    EXPECT_EQ(server->openCount("orders.html"), 1u);
+}
+
+TEST_F(BridgedWebViewControllerTest, AnAddressThatDoesNotParseShowsNothingAndTheBackButtonStillLeaves) {
+    navigation->pushViewController(KMBridgedWebViewController::initWithUrl("not an address"), true);
+    env.advance(1);
+
+    EXPECT_TRUE(server->requests().empty());
+    EXPECT_EQ(topPage()->webView->currentURL(), "");
+    EXPECT_TRUE(topPage()->webView->hud) << "nothing loaded, so the indicator stays";
+
+    pressBack();
+    EXPECT_EQ(navigation->topViewController(), home);
+}
+
 TEST_F(BridgedWebViewControllerTest, ThePageHearsPauseWhenCoveredAndResumeWhenUncovered) {
     navigation->pushViewController(KMBridgedWebViewController::initWithUrl(kServiceHost + "orders.html"), true);
     env.advance(1);
@@ -143,6 +171,8 @@ TEST_F(BridgedWebViewControllerTest, TheCarTypesPageShowsTheEscapedTextWithLineB
     EXPECT_EQ(page->htmlContent, "轿车 &amp; SUV<br>&lt;b&gt;不含&lt;/b&gt;货车");
     EXPECT_EQ(page->url, std::nullopt);
     EXPECT_EQ(page->title(), "服务车型说明");
+    EXPECT_EQ(page->webView->currentURL(), "about:blank") << "an HTML text has no address of its own";
+    EXPECT_FALSE(page->webView->hud) << "the text has loaded";
     EXPECT_TRUE(server->requests().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
+#include "platform/base/Bundle.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/ViewController.h"
@@ -67,6 +68,11 @@ protected:
         webView->registerAction(KMBridgeActionClass::of<EchoAction>());
         webView->registerAction(KMBridgeActionClass::of<HeldAction>());
         webView->registerAction(KMBridgeActionClass::of<SingleHeldAction>());
+    }
+    // An unanswered action keeps itself alive for the rest of the run; the run ends here.
+    ~BridgedWebViewTest() override {
+        for (const auto& made : HeldAction::instances())
+            if (auto action = made.lock()) action->safeSelf.reset();
     }
 
     std::optional<std::string> evaluate(const std::string& script) {
@@ -234,6 +240,32 @@ TEST_F(BridgedWebViewTest, TheFirstNonEmptyTitleOfTheFirstLoadBecomesTheScreensT
         EXPECT_EQ(screen->title(), c.expected);
         bridgetest::open(env, *server, *page, kServiceHost + "second.html", "<title>Later</title>");
         EXPECT_EQ(screen->title(), c.expected) << "later pages never change it";
+    }
+}
+
+TEST_F(BridgedWebViewTest, AFreshWebViewShowsAWhitePageThatDoesNotBounce) {
+    EXPECT_EQ(webView->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_EQ(webView->scrollView->backgroundColor(), ui::Color::whiteColor());
+    EXPECT_FALSE(webView->scrollView->bounces);
+    EXPECT_TRUE(webView->scalesPageToFit);
+    EXPECT_TRUE(webView->readTitle);
+    EXPECT_FALSE(webView->forgroundModel()) << "hidden from the page's point of view until its screen shows";
+}
+
+TEST_F(BridgedWebViewTest, LayoutClearsTheScrollInsetsFromSystemVersionSeven) {
+    struct Case {
+        const char* systemVersion;
+        bool cleared;
+    };
+    const Case cases[] = {{"6.1.3", false}, {"7.0.0", true}, {"9.0", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.systemVersion);
+        base::Bundle::main().systemVersion = c.systemVersion;
+        const ui::EdgeInsets inset{64, 0, 49, 0};
+        webView->scrollView->setContentInset(inset);
+        webView->setNeedsLayout();
+        webView->layoutIfNeeded();
+        EXPECT_EQ(webView->scrollView->contentInset(), c.cleared ? ui::EdgeInsets{} : inset);
     }
 }
 

@@ -3,10 +3,14 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeTestPages.h"
 
@@ -102,6 +106,18 @@ TEST_F(PageRelayTest, MessagesSentBeforeTheFirstLoadWaitForItsEnd) {
 
     open(kServiceHost + "second.html", kWirePage);
     EXPECT_EQ(evaluate("raw.length"), "0") << "held-back messages are delivered once, to the first page only";
+}
+
+TEST_F(PageRelayTest, AFailedFirstLoadKeepsTheMessagesHeldBack) {
+    relay->send(json::value("early"));
+    webView->loadRequest({kServiceHost + "down.html"});
+    env.runUntilIdle();
+    server->fail("down.html");
+    env.runUntilIdle();
+
+    open(kServiceHost + "wire.html", kWirePage);
+
+    EXPECT_EQ(evaluate("rawText.join('|')"), R"({"data":"early"})");
 }
 
 TEST_F(PageRelayTest, HeldBackMessagesReachThePageAfterTheInjectedScript) {
@@ -308,6 +324,35 @@ TEST_F(PageRelayTest, StrayLoadReportsNeitherBreakTheCountNorReachTheTarget) {
 
     EXPECT_EQ(target->events, (std::vector<std::string>{"should " + kServiceHost + "orders.html", "start", "finish"}));
     EXPECT_EQ(evaluate("readyCount"), "1") << "the count came back to zero at the finish";
+}
+
+TEST_F(PageRelayTest, WithoutItsPageScriptAPageGetsNoBridge) {
+    const std::filesystem::path emptyBundle = env.home() / "empty-bundle";
+    std::filesystem::create_directories(emptyBundle);
+    auto bare = ui::make<web::WebView>(ui::Rect(0, 0, 320, 480));
+    auto bareRelay = KMPageRelay::bridgeForWebView(bare, {}, {}, emptyBundle.string());
+    bareRelay->send(json::value{{"action", "resume"}});
+
+    bridgetest::open(env, *server, *bare, kServiceHost + "orders.html", kServicePage);
+
+    EXPECT_EQ(bridgetest::evaluate(env, *bare, "typeof KamuroWebBridge"), "undefined");
+    EXPECT_EQ(bridgetest::evaluate(env, *bare, "readyCount"), "0");
+}
+
+TEST_F(PageRelayTest, AMessageSentOffTheUIThreadIsDeliveredByTheUIThread) {
+    open(kServiceHost + "wire.html", kWirePage);
+    std::atomic<bool> sent = false;
+
+    std::thread worker([&] {
+        relay->send(json::value("from a worker"));
+        sent = true;
+    });
+    const bool returned = base::RunLoop::main().runUntil([&] { return sent.load(); });
+    worker.join();
+    env.runUntilIdle();
+
+    EXPECT_TRUE(returned) << "the send waited for the UI thread and came back";
+    EXPECT_EQ(evaluate("rawText.join('|')"), R"({"data":"from a worker"})");
 }
 
 TEST_F(PageRelayTest, ARelayThatGoesAwayLeavesTheWebViewWithoutDelegate) {

@@ -140,4 +140,42 @@ TEST_F(ControlTest, SwitchFlipsOnTapsAndSendsValueChangedOnlyForTaps) {
     EXPECT_EQ(toggle->bounds().size, (ui::Size{51, 31}));
 }
 
+TEST_F(ControlTest, AHeldFingerReportsCrossingsAndHowItEnds) {
+    enum Step { Out, In, Up, Cancel };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"lifted inside", {Up}, {"down", "up inside"}},
+        {"dragged out and lifted", {Out, Out, Up}, {"down", "drag exit", "up outside"}},
+        {"out and back in", {Out, In, Up}, {"down", "drag exit", "drag enter", "up inside"}},
+        {"cancelled", {Out, Cancel, Up}, {"down", "drag exit", "cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto button = ui::make<ui::Button>(Rect{0, 0, 80, 40});
+        std::vector<std::string> events;
+        const std::pair<ControlEvent, const char*> names[] = {
+            {ControlEvent::TouchDown, "down"}, {ControlEvent::TouchDragExit, "drag exit"},
+            {ControlEvent::TouchDragEnter, "drag enter"}, {ControlEvent::TouchUpInside, "up inside"},
+            {ControlEvent::TouchUpOutside, "up outside"}, {ControlEvent::TouchCancel, "cancel"},
+        };
+        for (const auto& [event, name] : names) button->addTarget(event, [&events, name = name] { events.push_back(name); });
+        ASSERT_TRUE(button->touchDown());
+        for (Step step : c.steps) {
+            if (step == Out || step == In) {
+                button->touchMoved(step == In);
+                EXPECT_EQ(button->isHighlighted(), step == In);
+            }
+            if (step == Up) button->touchUp();
+            if (step == Cancel) button->touchCancel();
+        }
+        EXPECT_EQ(events, c.events);
+        EXPECT_FALSE(button->isTracking());
+        EXPECT_FALSE(button->isHighlighted());
+    }
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ public:
     void didFailLoad(web::WebView&, const web::LoadError& error) override {
         events.push_back(error.code == web::LoadError::Code::Cancelled  ? "fail cancelled"
                          : error.code == web::LoadError::Code::TimedOut ? "fail timed out"
+                         : error.code == web::LoadError::Code::BadURL   ? "fail bad address"
                                                                         : "fail");
     }
 
@@ -180,6 +181,21 @@ TEST_F(WebViewTest, LoadsThatGetNoAnswerFailAndKeepThePreviousPage) {
         EXPECT_EQ(webView->title(), "First");
         EXPECT_FALSE(webView->canGoBack());
     }
+}
+
+TEST_F(WebViewTest, OnlyHttpAndHttpsAddressesAreFetched) {
+    for (const char* url : {"file:///etc/passwd", "ftp://h5.example.com/page.html", "tel:10086"}) {
+        SCOPED_TRACE(url);
+        delegate->events.clear();
+        webView->loadRequest({url});
+        env.runUntilIdle();
+        EXPECT_EQ(delegate->events, (Events{std::string("other ") + url, "start", "fail bad address"}));
+    }
+
+    open("https://h5.example.com/page.html", "page.html",
+         "<script src='file:///etc/hosts'></script><script>var after = 'ran';</script>");
+    EXPECT_EQ(evaluate("after"), "ran") << "a linked script that cannot be fetched is skipped";
+    EXPECT_EQ(server->requests().size(), 1u) << "only the page itself was fetched";
 }
 
 TEST_F(WebViewTest, ANewNavigationCancelsTheLoadInProgress) {

@@ -1,0 +1,67 @@
+#include "KMKit/Network/KMRequestParams.h"
+
+#include <cmath>
+
+#include "platform/device/Location.h"
+
+KMRequestParams& KMRequestParams::add(std::string_view key, boost::json::value value) {
+    params_[key] = std::move(value);
+    return *this;
+}
+
+KMRequestParams& KMRequestParams::add(std::string_view key, const std::string& text) {
+    return add(key, boost::json::value(boost::json::string(text)));
+}
+
+KMRequestParams& KMRequestParams::add(std::string_view key, const char* text) {
+    return add(key, boost::json::value(boost::json::string(text)));
+}
+
+KMRequestParams& KMRequestParams::addIfGiven(std::string_view key, const Text& value) {
+    return value ? add(key, *value) : *this;
+}
+
+KMRequestParams& KMRequestParams::addOrEmpty(std::string_view key, const Text& value) {
+    return add(key, value.value_or(std::string()));
+}
+
+KMRequestParams& KMRequestParams::addJoined(std::string_view key, const std::vector<std::string>& entries) {
+    return entries.empty() ? *this : add(key, joined(entries));
+}
+
+KMRequestParams& KMRequestParams::addTruncated(std::string_view key, double value) {
+    return add(key, truncatedToFiveDecimals(value));
+}
+
+KMRequestParams& KMRequestParams::addPosition(const device::Coordinate& location) {
+    return add("lat", location.latitude).add("lon", location.longitude);
+}
+
+KMRequestParams& KMRequestParams::addTruncatedPosition(const device::Coordinate& location) {
+    return addTruncated("lat", location.latitude).addTruncated("lon", location.longitude);
+}
+
+KMRequestParams& KMRequestParams::addInOrder(
+    std::initializer_list<std::pair<std::string_view, std::optional<boost::json::value>>> pairs) {
+    for (const auto& [key, value] : pairs) {
+        if (!value) break;
+        add(key, *value);
+    }
+    return *this;
+}
+
+double KMRequestParams::truncatedToFiveDecimals(double value) { return std::trunc(value * 100000) / 100000; }
+
+std::string KMRequestParams::joined(const std::vector<std::string>& entries) {
+    std::string text;
+    for (const auto& entry : entries) {
+        if (&entry != &entries.front()) text += '|';
+        text += entry;
+    }
+    return text;
+}
+
+std::optional<boost::json::value> KMRequestParams::given(const Text& value) {
+    if (!value) return std::nullopt;
+    return boost::json::value(boost::json::string(*value));
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `kamuro` with the arguments and the standard input given, in a fresh home; keeps what
+// it printed and its exit status.
+struct ProgramRun {
+    std::string output;
+    int status = -1;
+};
+
+class ConsoleProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::temp_directory_path() / ("kamuro-program-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+
+    ProgramRun run(const std::string& arguments, const std::string& input) {
+        const auto inputFile = home / "input.txt";
+        std::ofstream(inputFile) << input;
+        const std::string command = "KAMURO_HOME='" + home.string() + "' '" KAMURO_EXECUTABLE "' " + arguments +
+                                    " < '" + inputFile.string() + "' 2>&1";
+        ProgramRun result;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return result;
+        std::array<char, 4096> chunk{};
+        while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe)) result.output.append(chunk.data(), count);
+        const int status = ::pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    static int count(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+
+    std::filesystem::path home;
+};
+
+TEST_F(ConsoleProgramTest, StartsWithAnEmptyWindowPrintsItsTreeAndQuits) {
+    const ProgramRun result = run("--console", "quit\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(count(result.output, "--- screen ---"), 1) << result.output;
+    EXPECT_NE(result.output.find("Window (0,0,320,568)"), std::string::npos) << result.output;
+    EXPECT_TRUE(std::filesystem::is_directory(home / "Documents")) << "the home is set up";
+}
+
+TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {
+    const ProgramRun result = run("--console", "tree\ntap Nothing\nback\nwait 0.1\nfrobnicate\ntype x\n");
+    EXPECT_EQ(result.status, 0) << "the end of the input quits\n" << result.output;
+    EXPECT_EQ(count(result.output, "--- screen ---"), 2) << "at the start and for tree\n" << result.output;
+    for (const char* expected : {"error: no view with text \"Nothing\" is on screen",
+                                 "error: no navigation bar with a back button is on screen", "ok",
+                                 "error: unknown command \"frobnicate\"", "error: write type TEXT into FIELD"}) {
+        EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
+    }
+}
+
+TEST_F(ConsoleProgramTest, AWaitTakesOnlyAReasonableNumberOfSeconds) {
+    for (const char* seconds : {"nan", "-1", "5s", "1e400", ""}) {
+        SCOPED_TRACE(seconds);
+        const ProgramRun result = run("--console", std::string("wait ") + seconds + "\nquit\n");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.output.find("error: write wait SECONDS"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ConsoleProgramTest, UnknownArgumentsShowTheUsage) {
+    const ProgramRun result = run("--bogus", "");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.output.find("usage: kamuro [--console]"), std::string::npos) << result.output;
+}
+
+}  // namespace

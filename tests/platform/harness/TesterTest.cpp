@@ -1,0 +1,357 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fmt/format.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/harness/Tester.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/RotationGestureRecognizer.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+using harness::accessibility;
+using harness::into;
+using harness::ofType;
+using harness::tagged;
+using harness::text;
+using harness::textMatching;
+using ui::Point;
+using ui::Rect;
+
+// A screen with what the harness looks for: a label, buttons that count their taps, two text
+// fields, a scroll view and a view with recognisers.
+class FormScreen : public ui::ViewController {
+public:
+    std::shared_ptr<ui::Button> go, hiddenButton, disabledButton;
+    std::shared_ptr<ui::TextField> phone, code;
+    std::shared_ptr<ui::ScrollView> scroll;
+    std::shared_ptr<ui::View> pad;
+    int goTaps = 0, hiddenTaps = 0, disabledTaps = 0;
+
+    void viewDidLoad() override {
+        setTitle("Form");
+        auto hello = ui::make<ui::Label>(Rect{10, 70, 200, 20});
+        hello->setText("你好 Hello");
+        view()->addSubview(hello);
+        go = button("Go", {10, 100, 100, 40}, goTaps);
+        hiddenButton = button("Secret", {120, 100, 100, 40}, hiddenTaps);
+        hiddenButton->hidden = true;
+        disabledButton = button("Off", {230, 100, 80, 40}, disabledTaps);
+        disabledButton->setEnabled(false);
+        phone = field("Phone", {10, 150, 300, 30});
+        code = field("Code", {10, 190, 300, 30});
+        scroll = ui::make<ui::ScrollView>(Rect{0, 230, 320, 100});
+        scroll->setContentSize({320, 400});
+        scroll->tag = 7;
+        view()->addSubview(scroll);
+        pad = ui::make<ui::View>(Rect{0, 340, 320, 100});
+        pad->accessibilityIdentifier = "pad";
+        view()->addSubview(pad);
+        auto offScreen = ui::make<ui::Label>(Rect{10, 900, 100, 20});
+        offScreen->setText("Below");
+        view()->addSubview(offScreen);
+    }
+
+private:
+    std::shared_ptr<ui::Button> button(const std::string& title, Rect frame, int& taps) {
+        auto b = ui::make<ui::Button>(frame);
+        b->setTitle(title);
+        b->addTarget(ui::ControlEvent::TouchUpInside, [&taps] { ++taps; });
+        view()->addSubview(b);
+        return b;
+    }
+    std::shared_ptr<ui::TextField> field(const std::string& placeholder, Rect frame) {
+        auto f = ui::make<ui::TextField>(frame);
+        f->placeholder = placeholder;
+        view()->addSubview(f);
+        return f;
+    }
+};
+
+// Launches into a navigation stack whose root is the form.
+class FormAppDelegate : public ui::ApplicationDelegate {
+public:
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<FormScreen> form = ui::make<FormScreen>();
+    std::shared_ptr<ui::NavigationController> navigation = ui::make<ui::NavigationController>(form);
+
+    bool didFinishLaunching(const boost::json::object&) override {
+        window = ui::make<ui::Window>();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        return true;
+    }
+};
+
+class TesterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tester.launch(app)); }
+
+    testsupport::TaskEnvironment env;
+    std::shared_ptr<FormAppDelegate> app = std::make_shared<FormAppDelegate>();
+    harness::Tester tester;
+    FormScreen& form() { return *app->form; }
+};
+
+TEST_F(TesterTest, LaunchingShowsTheDelegatesWindowActive) {
+    EXPECT_EQ(ui::Application::shared().applicationState, ui::Application::State::Active);
+    EXPECT_EQ(ui::Application::shared().keyWindow(), app->window);
+    EXPECT_EQ(app->form->appearState(), ui::ViewController::AppearState::Appeared);
+}
+
+TEST_F(TesterTest, FindersMatchOnlyWhatAUserCanSeeUnlessAskedOtherwise) {
+    struct Case {
+        const char* name;
+        harness::Finder finder;
+        bool visible;
+        bool anywhere;
+    };
+    const Case cases[] = {
+        {"label text", text("你好 Hello"), true, true},
+        {"button title", text("Go"), true, true},
+        {"text pattern", textMatching("你好 \\w+"), true, true},
+        {"partial text is no match", text("Hello"), false, false},
+        {"input by placeholder", into("Phone"), true, true},
+        {"tag", tagged(7), true, true},
+        {"accessibility identifier", accessibility("pad"), true, true},
+        {"type", ofType<ui::ScrollView>("scroll view"), true, true},
+        {"hidden button", text("Secret"), false, true},
+        {"outside the window", text("Below"), false, true},
+        {"nothing", text("Nowhere"), false, false},
+        {"invalid pattern", textMatching("(("), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(tester.has(c.finder), c.visible) << tester.tree();
+        EXPECT_EQ(tester.has(c.finder.includingHidden()), c.anywhere) << tester.tree();
+    }
+}
+
+TEST_F(TesterTest, TapsReachOnlyButtonsAUserCouldPress) {
+    EXPECT_TRUE(tester.tap(text("Go")));
+    EXPECT_EQ(form().goTaps, 1);
+
+    EXPECT_FALSE(tester.tap(text("Secret"))) << "hidden";
+    EXPECT_NE(tester.lastError().find("Secret"), std::string::npos) << tester.lastError();
+    EXPECT_FALSE(tester.tap(form().disabledButton));
+    EXPECT_EQ(form().hiddenTaps + form().disabledTaps, 0);
+
+    // A view laid over the button takes the touch instead.
+    auto cover = ui::make<ui::View>(form().go->frame());
+    form().view()->addSubview(cover);
+    EXPECT_FALSE(tester.tap(text("Go")));
+    EXPECT_EQ(form().goTaps, 1);
+}
+
+TEST_F(TesterTest, AHeldFingerCanLeaveTheButtonBeforeItLifts) {
+    auto held = tester.touchDown(text("Go"));
+    ASSERT_EQ(held, form().go) << tester.lastError();
+    EXPECT_TRUE(held->isHighlighted());
+    held->touchMoved(false);
+    held->touchUp();
+    EXPECT_EQ(form().goTaps, 0) << "lifted outside";
+    EXPECT_EQ(tester.touchDown(text("Off")), nullptr) << "disabled";
+    EXPECT_EQ(tester.touchDown(text("你好 Hello")), nullptr) << "a label is no control";
+}
+
+TEST_F(TesterTest, AModalProgressIndicatorSwallowsTapsOnItsHost) {
+    auto hud = ui::ProgressIndicator::showAddedTo(*form().view(), false);
+    EXPECT_TRUE(tester.tap(text("Go"))) << "the indicator takes the tap";
+    EXPECT_EQ(form().goTaps, 0);
+    hud->hide(false);
+    EXPECT_TRUE(tester.tap(text("Go")));
+    EXPECT_EQ(form().goTaps, 1);
+}
+
+class FieldLog : public ui::TextFieldDelegate {
+public:
+    std::vector<std::string> calls;
+    bool refuseDigits = false;
+    void textFieldDidBeginEditing(ui::TextField& f) override { calls.push_back("begin " + f.placeholder); }
+    void textFieldDidEndEditing(ui::TextField& f) override { calls.push_back("end " + f.placeholder); }
+    bool shouldChangeCharactersInRange(ui::TextField&, ui::TextRange range, const std::string& s) override {
+        calls.push_back("change " + std::to_string(range.location) + " " + s);
+        return !(refuseDigits && !s.empty() && std::isdigit(static_cast<unsigned char>(s[0])));
+    }
+};
+
+TEST_F(TesterTest, TypingFocusesTheFieldAndEditsAsAUserDoes) {
+    auto log = std::make_shared<FieldLog>();
+    form().phone->delegate = log;
+    form().code->delegate = log;
+    std::vector<std::string> notified;
+    base::NotificationCenter::defaultCenter().addObserver(
+        this, ui::kTextFieldTextDidChangeNotification,
+        [&](const base::Notification& n) { notified.push_back(std::static_pointer_cast<ui::TextField>(n.object)->text()); });
+
+    ASSERT_TRUE(tester.type("1字", into("Phone"))) << tester.lastError();
+    EXPECT_EQ(form().phone->text(), "1字");
+    EXPECT_EQ(notified, (std::vector<std::string>{"1", "1字"}));
+    form().code->setText("set by code");
+    EXPECT_EQ(notified.size(), 2u) << "code changes post nothing";
+
+    log->refuseDigits = true;
+    ASSERT_TRUE(tester.type("a9", into("Code")));
+    EXPECT_EQ(form().code->text(), "set by codea");
+    EXPECT_EQ(log->calls, (std::vector<std::string>{"begin Phone", "change 0 1", "change 1 字", "end Phone",
+                                                     "begin Code", "change 11 a", "change 12 9"}));
+    EXPECT_FALSE(form().phone->isFirstResponder());
+    EXPECT_TRUE(form().code->isFirstResponder());
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(TesterTest, TypingIntoSomethingThatIsNoInputFails) {
+    EXPECT_FALSE(tester.type("x", text("Go")));
+    EXPECT_NE(tester.lastError().find("not a text input"), std::string::npos) << tester.lastError();
+    form().phone->setEnabled(false);
+    EXPECT_FALSE(tester.type("x", into("Phone")));
+    EXPECT_EQ(form().phone->text(), "");
+}
+
+TEST_F(TesterTest, DraggingAScrollViewMovesItsContentAndFlingsComeToRest) {
+    ASSERT_TRUE(tester.drag(tagged(7), Point{0, -50})) << tester.lastError();
+    EXPECT_EQ(form().scroll->contentOffset(), (Point{0, 50}));
+
+    ASSERT_TRUE(tester.drag(tagged(7), Point{0, 100}));
+    EXPECT_EQ(form().scroll->contentOffset(), (Point{0, -50})) << "bounces past the top while held";
+    tester.advance(ui::ScrollView::kDecelerationDuration);
+    EXPECT_EQ(form().scroll->contentOffset(), (Point{0, 0})) << "returns when let go";
+
+    ASSERT_TRUE(tester.fling(tagged(7), Point{0, -10}, Point{0, -5000}));
+    tester.advance(ui::ScrollView::kDecelerationDuration);
+    EXPECT_EQ(form().scroll->contentOffset(), (Point{0, 300})) << "a fast fling ends at the bottom";
+
+    form().scroll->scrollEnabled = false;
+    EXPECT_FALSE(tester.drag(tagged(7), Point{0, 50}));
+}
+
+TEST_F(TesterTest, GesturesReachTheRecognisersOfTheTouchedView) {
+    std::vector<std::string> seen;
+    auto pan = ui::PanGestureRecognizer::create();
+    pan->addTarget([&](ui::GestureRecognizer& g) {
+        const Point t = static_cast<ui::PanGestureRecognizer&>(g).translationInView(nullptr);
+        seen.push_back(fmt::format("pan {} {:g},{:g}", int(g.state()), t.x, t.y));
+    });
+    ui::addGestureRecognizer(*form().pad, pan);
+    auto pinch = ui::PinchGestureRecognizer::create();
+    pinch->addTarget([&](ui::GestureRecognizer& g) {
+        seen.push_back(fmt::format("pinch {} {:g}", int(g.state()), static_cast<ui::PinchGestureRecognizer&>(g).scale()));
+    });
+    ui::addGestureRecognizer(*form().pad, pinch);
+    auto rotation = ui::RotationGestureRecognizer::create();
+    rotation->addTarget([&](ui::GestureRecognizer& g) {
+        seen.push_back(fmt::format("rotate {} {:g}", int(g.state()), static_cast<ui::RotationGestureRecognizer&>(g).rotation()));
+    });
+    ui::addGestureRecognizer(*form().pad, rotation);
+    auto press = ui::LongPressGestureRecognizer::create();
+    press->addTarget([&](ui::GestureRecognizer& g) { seen.push_back(fmt::format("press {}", int(g.state()))); });
+    ui::addGestureRecognizer(*form().pad, press);
+    auto doubleTap = ui::TapGestureRecognizer::create();
+    doubleTap->numberOfTapsRequired = 2;
+    doubleTap->addTarget([&] { seen.push_back("double tap"); });
+    ui::addGestureRecognizer(*form().pad, doubleTap);
+
+    EXPECT_TRUE(tester.drag(accessibility("pad"), {{0, 0}, {10, 5}}, {100, 0}));
+    EXPECT_TRUE(tester.pinch(accessibility("pad"), {1, 2}));
+    EXPECT_TRUE(tester.rotate(accessibility("pad"), {0, 0.5}));
+    EXPECT_TRUE(tester.longPress(accessibility("pad")));
+    EXPECT_FALSE(tester.tap(accessibility("pad"))) << "one tap is not the double tap";
+    EXPECT_TRUE(tester.tap(accessibility("pad"), 2));
+
+    // States: 1 began, 2 changed, 3 ended.
+    EXPECT_EQ(seen, (std::vector<std::string>{"pan 1 0,0", "pan 2 10,5", "pan 3 10,5", "pinch 1 1", "pinch 2 2",
+                                              "pinch 3 2", "rotate 1 0", "rotate 2 0.5", "rotate 3 0.5", "press 1",
+                                              "press 3", "double tap"}));
+}
+
+class Menu : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<std::size_t> selected;
+    std::size_t numberOfRowsInSection(ui::TableView&, std::size_t) override { return 20; }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("item");
+        if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "item");
+        cell->textLabel()->setText(fmt::format("item {}", path.row));
+        return cell;
+    }
+    void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override { selected.push_back(path.row); }
+};
+
+TEST_F(TesterTest, RowsAreTappedByTheirTextOnceScrolledIntoView) {
+    auto menu = std::make_shared<Menu>();
+    auto table = ui::TableView::create(form().pad->frame());
+    table->dataSource = menu;
+    table->delegate = menu;
+    form().view()->addSubview(table);
+
+    EXPECT_TRUE(tester.tap(text("item 1"))) << tester.lastError();
+    EXPECT_FALSE(tester.has(text("item 5"))) << "below the table's bottom edge";
+    ASSERT_TRUE(tester.drag(ofType<ui::TableView>("table"), Point{0, -176}));
+    EXPECT_TRUE(tester.tap(text("item 5"))) << tester.tree();
+    EXPECT_EQ(menu->selected, (std::vector<std::size_t>{1, 5}));
+}
+
+class AlertLog : public ui::AlertControllerDelegate {
+public:
+    std::vector<std::size_t> pressed;
+    void alertView(ui::AlertController&, std::size_t index) override { pressed.push_back(index); }
+};
+
+TEST_F(TesterTest, AlertButtonsArePressedByTitleAndReportTheirIndex) {
+    auto log = std::make_shared<AlertLog>();
+    const auto ask = [&] {
+        ui::AlertController::create("Title", "Message", log, std::string("Cancel"), {"Go", "Later"})->show();
+    };
+    ask();
+    EXPECT_TRUE(tester.has(text("Message"))) << tester.tree();
+    EXPECT_FALSE(tester.tap(text("Form"))) << "the alert takes every touch while it is up";
+    EXPECT_TRUE(tester.pressAlertButton("Go")) << "the alert's Go, not the form's";
+    ask();
+    EXPECT_TRUE(tester.pressAlertButton("Cancel"));
+    ask();
+    EXPECT_TRUE(tester.pressAlertButton("Later"));
+    EXPECT_EQ(log->pressed, (std::vector<std::size_t>{1, 0, 2}));
+    EXPECT_EQ(form().goTaps, 0);
+    EXPECT_TRUE(ui::AlertController::visibleAlerts().empty());
+}
+
+TEST_F(TesterTest, BackPopsTheTopScreen) {
+    EXPECT_FALSE(tester.back()) << "the root has no back button";
+    auto next = ui::make<ui::ViewController>();
+    next->setTitle("Next");
+    app->navigation->pushViewController(next, true);
+    tester.advance(ui::kTransitionDuration);
+    ASSERT_TRUE(tester.back()) << tester.lastError() << tester.tree();
+    tester.advance(ui::kTransitionDuration);
+    EXPECT_EQ(app->navigation->topViewController(), app->form);
+}
+
+TEST_F(TesterTest, TheTreeShowsWindowsScreensAndTextsButNotHiddenSubtrees) {
+    const std::string tree = tester.tree();
+    for (const char* expected : {"Window", "你好 Hello", "\"Go\"", "placeholder=\"Phone\"", "hidden"}) {
+        EXPECT_NE(tree.find(expected), std::string::npos) << expected << "\n" << tree;
+    }
+    const auto secret = tree.find("\"Secret\"");
+    ASSERT_NE(secret, std::string::npos) << tree;
+    EXPECT_EQ(tree.find("Secret", secret + 2), std::string::npos) << "a hidden button's title label is left out\n" << tree;
+}
+
+}  // namespace

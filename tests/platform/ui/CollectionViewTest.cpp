@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <string>
+#include <vector>
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TaskEnvironment.h"
+
+namespace {
+
+using ui::IndexPath;
+using ui::Rect;
+using Log = std::vector<std::string>;
+
+class Tile : public ui::CollectionViewCell {
+public:
+    int reuses = 0;
+    void prepareForReuse() override { ++reuses; }
+};
+
+class Tiles : public ui::CollectionViewDataSource, public ui::CollectionViewDelegate {
+public:
+    std::vector<std::size_t> counts{40};
+    int made = 0;
+    Log log;
+
+    std::size_t numberOfSectionsInCollectionView(ui::CollectionView&) override { return counts.size(); }
+    std::size_t numberOfItemsInSection(ui::CollectionView&, std::size_t section) override { return counts[section]; }
+    std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& view, const IndexPath& path) override {
+        auto cell = view.dequeueReusableCell("tile", path);
+        cell->tag = int(path.section * 100 + path.row);
+        return cell;
+    }
+    std::shared_ptr<ui::CollectionReusableView> viewForSupplementaryElementOfKind(ui::CollectionView& view,
+                                                                                  const std::string& kind,
+                                                                                  const IndexPath& path) override {
+        log.push_back(fmt::format("{} {}", kind == ui::kCollectionElementKindSectionHeader ? "header" : "footer", path.section));
+        return view.dequeueReusableSupplementaryView(kind, "title", path);
+    }
+    void didSelectItemAtIndexPath(ui::CollectionView&, const IndexPath& p) override {
+        log.push_back(fmt::format("select {}.{}", p.section, p.row));
+    }
+    void didDeselectItemAtIndexPath(ui::CollectionView&, const IndexPath& p) override {
+        log.push_back(fmt::format("deselect {}.{}", p.section, p.row));
+    }
+};
+
+class CollectionViewTest : public ::testing::Test {
+protected:
+    CollectionViewTest() {
+        // 320 wide, insets 10: three 90-point items per line with 15-point gaps.
+        layout->itemSize = {90, 90};
+        layout->sectionInset = {10, 10, 10, 10};
+        layout->minimumLineSpacing = 10;
+        view->dataSource = tiles;
+        view->delegate = tiles;
+        view->registerCell("tile", [this] {
+            ++tiles->made;
+            return ui::make<Tile>();
+        });
+        view->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, "title",
+                                        [] { return ui::make<ui::CollectionReusableView>(); });
+        window->addSubview(view);
+    }
+
+    testsupport::TaskEnvironment env;
+    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
+    std::shared_ptr<ui::CollectionViewFlowLayout> layout = ui::CollectionViewFlowLayout::create();
+    std::shared_ptr<ui::CollectionView> view = ui::CollectionView::create(Rect{0, 0, 320, 400}, layout);
+    std::shared_ptr<Tiles> tiles = std::make_shared<Tiles>();
+};
+
+TEST_F(CollectionViewTest, TheFlowLayoutFillsLinesAndCentresALoneItem) {
+    tiles->counts = {4, 1};
+    layout->headerReferenceSize = {0, 30};
+    EXPECT_EQ(view->frameForItemAtIndexPath({0, 0}), (Rect{10, 40, 90, 90}));
+    EXPECT_EQ(view->frameForItemAtIndexPath({0, 2}), (Rect{220, 40, 90, 90}));
+    EXPECT_EQ(view->frameForItemAtIndexPath({0, 3}), (Rect{115, 140, 90, 90})) << "alone on its line";
+    // Section 1: header at 240, item below the header and the inset.
+    EXPECT_EQ(view->frameForItemAtIndexPath({1, 0}), (Rect{115, 280, 90, 90}));
+    EXPECT_EQ(view->contentSize(), (ui::Size{320, 380}));
+    view->layoutIfNeeded();
+    EXPECT_EQ(tiles->log, (Log{"header 0", "header 1"}));
+}
+
+TEST_F(CollectionViewTest, ItemsOutOfViewGiveTheirCellsToThoseComingIn) {
+    view->layoutIfNeeded();
+    // Lines every 100 points from 10: four lines reach into 400 points.
+    EXPECT_EQ(view->indexPathsForVisibleItems().size(), 12u);
+    EXPECT_EQ(tiles->made, 12);
+    view->setContentOffset({0, 400});
+    view->layoutIfNeeded();
+    EXPECT_EQ(tiles->made, 12) << "lines 4 to 7 show in the cells of lines 0 to 3";
+    auto cell = std::static_pointer_cast<Tile>(view->cellForItemAtIndexPath({0, 14}));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tag, 14);
+    EXPECT_EQ(view->cellForItemAtIndexPath({0, 0}), nullptr);
+}
+
+TEST_F(CollectionViewTest, ATapSelectsTheItemUnderIt) {
+    view->layoutIfNeeded();
+    EXPECT_TRUE(view->tapAt({50, 50}, 1));
+    EXPECT_TRUE(view->tapAt({260, 150}, 1));
+    EXPECT_FALSE(view->tapAt({105, 50}, 1)) << "between items";
+    EXPECT_EQ(tiles->log, (Log{"select 0.0", "deselect 0.0", "select 0.5"}));
+    EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 5}}));
+    EXPECT_TRUE(view->cellForItemAtIndexPath({0, 5})->isSelected());
+    view->reloadData();
+    EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+}
+
+}  // namespace
