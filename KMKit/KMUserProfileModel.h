@@ -25,7 +25,7 @@ public:
 
     // Log-out: removes the stored copy, forgets the log-in, the cars, the phone number and the
     // name, and deletes the chat history. Nothing is stored until the next commit().
-    void reset();
+    void reset() override;
 
     std::optional<std::string> mobile;   // masked: "138****5678"
     std::optional<std::string> name;

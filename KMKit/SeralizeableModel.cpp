@@ -22,4 +22,4 @@ void SeralizeableModel::commit() const {
     base::UserDefaults::standard().setData(storageKey(), std::vector<unsigned char>(text.begin(), text.end()));
 }
 
-void SeralizeableModel::reset() const { base::UserDefaults::standard().removeObject(storageKey()); }
+void SeralizeableModel::reset() { base::UserDefaults::standard().removeObject(storageKey()); }

@@ -15,7 +15,8 @@ public:
 
     bool load();          // fills the model from the stored copy; false (and unchanged) when none
     void commit() const;  // stores the copy; does not force the defaults to disk
-    void reset() const;   // removes the stored copy; the values in memory stay
+    // Removes the stored copy; the values in memory stay. Models that must forget more extend it.
+    virtual void reset();
 
     std::string storageKey() const { return "SC_" + className(); }
 };

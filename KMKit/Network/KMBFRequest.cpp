@@ -14,6 +14,7 @@
 #include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMAPISettings.h"
 #include "KMKit/Network/KMJSONText.h"
+#include "KMKit/Network/KMRequestParams.h"
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
@@ -67,7 +68,7 @@ boost::json::object withEnvelope(const boost::json::object& params) {
     out.emplace("version", base::Bundle::main().bundleVersion);
     out.emplace("user_lat", location ? location->coordinate.latitude : 0.0);
     out.emplace("user_lon", location ? location->coordinate.longitude : 0.0);
-    out.emplace("user_pos_accuracy", location ? std::trunc(location->horizontalAccuracy * 100000) / 100000 : 0.0);
+    out.emplace("user_pos_accuracy", location ? KMRequestParams::truncatedToFiveDecimals(location->horizontalAccuracy) : 0.0);
     out.emplace("user_pos_source", positionSource(location));
     if (const auto city = base::UserDefaults::standard().stringForKey("last_city_id")) out.emplace("mycity_id", *city);
     out.emplace("random", static_cast<std::int64_t>(std::trunc(base::Clock::shared().now() * 1000)));

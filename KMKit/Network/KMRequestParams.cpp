@@ -1,5 +1,6 @@
 #include "KMKit/Network/KMRequestParams.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/device/Location.h"
@@ -50,7 +51,18 @@ KMRequestParams& KMRequestParams::addInOrder(
     return *this;
 }
 
-double KMRequestParams::truncatedToFiveDecimals(double value) { return std::trunc(value * 100000) / 100000; }
+// Cuts the shortest decimal form of the value after five decimals. Multiplying by 100000 first
+// would cut binary rounding noise instead: 0.29 × 100000 is 28999.999…, which gives 0.28999.
+double KMRequestParams::truncatedToFiveDecimals(double value) {
+    if (!std::isfinite(value)) return value;
+    char digits[400];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed);
+    std::string_view text(digits, static_cast<std::size_t>(written.ptr - digits));
+    if (const auto point = text.find('.'); point != std::string_view::npos) text = text.substr(0, std::min(text.size(), point + 6));
+    double truncated = 0;
+    std::from_chars(text.data(), text.data() + text.size(), truncated);
+    return truncated;
+}
 
 std::string KMRequestParams::joined(const std::vector<std::string>& entries) {
     std::string text;

@@ -44,7 +44,7 @@ public:
 
     const boost::json::object& object() const { return params_; }
 
-    // trunc(value × 100000) / 100000.
+    // The value cut after its fifth decimal, toward zero, as written in decimals.
     static double truncatedToFiveDecimals(double value);
     static std::string joined(const std::vector<std::string>& entries);
     // A text as an entry of addInOrder: none when it is not given.

@@ -166,7 +166,8 @@ TEST_F(KMUserProfileModelTest, LogOutWithoutAChatHistoryStillLogsOut)
     profile->isLogin = true;
     profile->commit();
 
-    profile->reset();
+    // Through the persisted-model base, as generic code holds it: the log-out still runs.
+    static_cast<SeralizeableModel&>(*profile).reset();
 
     EXPECT_FALSE(profile->isLogin);
     EXPECT_FALSE(base::UserDefaults::standard().hasKey(kStoredKey));
