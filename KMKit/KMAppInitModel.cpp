@@ -4,11 +4,10 @@
 #include "KMKit/KMJSONConvert.h"
 #include "KMKit/KMJSONMapper.h"
 #include "platform/base/Settings.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedInstance.h"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
-#include <mutex>
 #include <string_view>
 
 namespace {
@@ -52,24 +51,13 @@ std::string webSiteURL(std::string_view path)
 
 std::shared_ptr<KMAppInitModel> KMAppInitModel::sharedModel()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<KMAppInitModel> instance;
-    static const bool resetRegistered = [] {
-        base::SharedState::registerReset([] {
-            std::lock_guard lock(mutex);
-            instance.reset();
-        });
-        return true;
-    }();
-    (void)resetRegistered;
-
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance = std::make_shared<KMAppInitModel>();
-        if (!instance->load())
-            instance->applyBuiltInDefaults();
-    }
-    return instance;
+    static base::SharedInstance<KMAppInitModel> shared([] {
+        auto model = std::make_shared<KMAppInitModel>();
+        if (!model->load())
+            model->applyBuiltInDefaults();
+        return model;
+    });
+    return shared.get();
 }
 
 const KMFieldTable<KMAppInitModel>& KMAppInitModel::fields()

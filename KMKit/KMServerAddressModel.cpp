@@ -2,10 +2,9 @@
 
 #include <boost/json/array.hpp>
 #include <limits>
-#include <mutex>
 
 #include "KMKit/Network/KMAPISettings.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedInstance.h"
 
 namespace {
 
@@ -32,18 +31,8 @@ std::shared_ptr<KMServerAddressModel> makeShared() {
 }  // namespace
 
 std::shared_ptr<KMServerAddressModel> KMServerAddressModel::sharedModel() {
-    static std::mutex mutex;
-    static std::shared_ptr<KMServerAddressModel>& instance = []() -> std::shared_ptr<KMServerAddressModel>& {
-        static std::shared_ptr<KMServerAddressModel> shared;
-        base::SharedState::registerReset([] {
-            std::lock_guard lock(mutex);
-            shared.reset();
-        });
-        return shared;
-    }();
-    std::lock_guard lock(mutex);
-    if (!instance) instance = makeShared();
-    return instance;
+    static base::SharedInstance<KMServerAddressModel> shared(makeShared);
+    return shared.get();
 }
 
 void KMServerAddressModel::addServerAddress(const std::string& address) { serverAddress.push_back(address); }

@@ -4,12 +4,11 @@
 #include "KMKit/KMJSONConvert.h"
 #include "KMKit/KMJSONMapper.h"
 #include "platform/base/AppHome.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/base/Text.h"
 
 #include <filesystem>
 #include <limits>
-#include <mutex>
 #include <system_error>
 
 namespace {
@@ -21,23 +20,12 @@ constexpr const char* kChatDatabase = "Message.db";
 
 std::shared_ptr<KMUserProfileModel> KMUserProfileModel::sharedModel()
 {
-    static std::mutex mutex;
-    static std::shared_ptr<KMUserProfileModel> instance;
-    static const bool resetRegistered = [] {
-        base::SharedState::registerReset([] {
-            std::lock_guard lock(mutex);
-            instance.reset();
-        });
-        return true;
-    }();
-    (void)resetRegistered;
-
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance = std::make_shared<KMUserProfileModel>();
-        instance->load();
-    }
-    return instance;
+    static base::SharedInstance<KMUserProfileModel> shared([] {
+        auto model = std::make_shared<KMUserProfileModel>();
+        model->load();
+        return model;
+    });
+    return shared.get();
 }
 
 const KMFieldTable<KMUserProfileModel>& KMUserProfileModel::fields()

@@ -1,9 +1,7 @@
 #include "KMKit/LocationCacheManager.h"
 
-#include <mutex>
-
 #include "platform/base/NotificationCenter.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/base/UserDefaults.h"
 
 namespace {
@@ -35,21 +33,12 @@ bool sameStoredCity(std::int64_t cityId, const std::string& cityName) {
 }  // namespace
 
 std::shared_ptr<LocationCacheManager> LocationCacheManager::shareInstance() {
-    static std::mutex mutex;
-    static std::shared_ptr<LocationCacheManager>& instance = []() -> std::shared_ptr<LocationCacheManager>& {
-        static std::shared_ptr<LocationCacheManager> shared;
-        base::SharedState::registerReset([] {
-            std::lock_guard lock(mutex);
-            shared.reset();
-        });
-        return shared;
-    }();
-    std::lock_guard lock(mutex);
-    if (!instance) {
-        instance.reset(new LocationCacheManager);
-        instance->initOnce();
-    }
-    return instance;
+    static base::SharedInstance<LocationCacheManager> shared([] {
+        std::shared_ptr<LocationCacheManager> manager(new LocationCacheManager);
+        manager->initOnce();
+        return manager;
+    });
+    return shared.get();
 }
 
 void LocationCacheManager::initOnce() {

@@ -1,6 +1,7 @@
 #include "platform/base/AtomicFile.h"
 
 #include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,20 +33,47 @@ void syncFolder(const std::filesystem::path& folder) {
 }  // namespace
 
 std::optional<std::string> read(const std::filesystem::path& file) {
+    std::error_code error;
+    return read(file, error);
+}
+
+std::optional<std::string> read(const std::filesystem::path& file, std::error_code& error) {
+    error.clear();
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        error.assign(errno, std::generic_category());
+        return std::nullopt;
+    }
     std::string contents;
     char buffer[16384];
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) {
+        if (count < 0) {
+            error.assign(errno, std::generic_category());
             ::close(fd);
-            if (count < 0) return std::nullopt;
+            return std::nullopt;
+        }
+        if (count == 0) {
+            ::close(fd);
             return contents;
         }
         contents.append(buffer, static_cast<std::size_t>(count));
     }
+}
+
+std::optional<std::filesystem::path> setAside(const std::filesystem::path& file) {
+    constexpr int kMaxCopies = 1000;
+    for (int copy = 1; copy <= kMaxCopies; ++copy) {
+        auto aside = file;
+        aside += copy == 1 ? std::string(".corrupt") : "." + std::to_string(copy) + ".corrupt";
+        std::error_code error;
+        if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) continue;
+        std::filesystem::rename(file, aside, error);
+        if (error) return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
 }
 
 bool write(const std::filesystem::path& file, std::string_view contents) {

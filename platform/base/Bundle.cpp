@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 
 namespace base {
 
@@ -16,11 +16,8 @@ Bundle freshBundle() {
 }  // namespace
 
 Bundle& Bundle::main() {
-    static Bundle bundle = [] {
-        SharedState::registerReset([] { Bundle::main() = freshBundle(); });
-        return freshBundle();
-    }();
-    return bundle;
+    static SharedValue<Bundle> bundle(freshBundle);
+    return *bundle;
 }
 
 }  // namespace base

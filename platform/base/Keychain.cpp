@@ -7,6 +7,8 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <mutex>
+#include <optional>
+#include <system_error>
 
 // The keychain file is one JSON object: item key → its text, e.g. {"kmwqKeyChain": "0C1A…"}.
 // It is read on every call (no copy is kept in memory) and replaced atomically on every change.
@@ -20,14 +22,22 @@ std::mutex& keychainMutex() {
     return mutex;
 }
 
-// The items of the current keychain file; missing or corrupt files hold none.
-boost::json::object readItems() {
-    auto contents = atomicfile::read(AppHome::keychainFile());
-    if (!contents) return {};
+// The items of the keychain file; none when there is no file. A corrupt file is set aside
+// (see atomicfile::setAside) and holds none. Nothing (nullopt) when the file is there but
+// cannot be read, or a corrupt one cannot be moved: it is kept, and no write may replace it.
+std::optional<boost::json::object> readItems() {
+    const auto file = AppHome::keychainFile();
+    std::error_code readError;
+    const auto contents = atomicfile::read(file, readError);
+    if (!contents) {
+        if (readError == std::errc::no_such_file_or_directory) return boost::json::object();
+        return std::nullopt;
+    }
     boost::json::error_code error;
     auto parsed = boost::json::parse(*contents, error);
-    auto* items = parsed.if_object();
-    return !error && items ? std::move(*items) : boost::json::object();
+    if (auto* items = parsed.if_object(); !error && items) return std::move(*items);
+    if (!atomicfile::setAside(file)) return std::nullopt;
+    return boost::json::object();
 }
 
 bool writeItems(const boost::json::object& items) {
@@ -38,8 +48,8 @@ bool writeItems(const boost::json::object& items) {
 
 std::optional<std::string> Keychain::load(const std::string& key) {
     std::lock_guard lock(keychainMutex());
-    auto items = readItems();
-    const auto* item = items.if_contains(key);
+    const auto items = readItems();
+    const auto* item = items ? items->if_contains(key) : nullptr;
     const auto* text = item ? item->if_string() : nullptr;
     if (!text) return std::nullopt;
     return std::string(*text);
@@ -48,15 +58,16 @@ std::optional<std::string> Keychain::load(const std::string& key) {
 bool Keychain::save(const std::string& key, const std::string& value) {
     std::lock_guard lock(keychainMutex());
     auto items = readItems();
-    items[key] = value;
-    return writeItems(items);
+    if (!items) return false;
+    (*items)[key] = value;
+    return writeItems(*items);
 }
 
 bool Keychain::remove(const std::string& key) {
     std::lock_guard lock(keychainMutex());
     auto items = readItems();
-    if (items.erase(key) == 0) return false;
-    return writeItems(items);
+    if (!items || items->erase(key) == 0) return false;
+    return writeItems(*items);
 }
 
 }  // namespace base

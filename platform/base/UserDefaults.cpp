@@ -199,25 +199,27 @@ void UserDefaults::reload() {
 void UserDefaults::loadLocked() {
     values_.clear();
     dirty_ = false;
+    keepFile_ = false;
     file_ = AppHome::preferences() / "defaults.json";
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) return;
-    if (auto contents = atomicfile::read(file_)) {
-        boost::json::error_code parseError;
-        auto parsed = boost::json::parse(*contents, parseError);
-        if (auto* object = parsed.if_object(); !parseError && object) {
-            values_ = std::move(*object);
-            return;
-        }
+    std::error_code readError;
+    const auto contents = atomicfile::read(file_, readError);
+    if (!contents) {
+        // A file that is there but cannot be read may hold good values: keep it as it is.
+        keepFile_ = readError != std::errc::no_such_file_or_directory;
+        return;
     }
-    // Unreadable or not a JSON object: keep it for inspection and start empty.
-    auto aside = file_;
-    aside += ".corrupt";
-    std::filesystem::rename(file_, aside, error);
+    boost::json::error_code parseError;
+    auto parsed = boost::json::parse(*contents, parseError);
+    if (auto* object = parsed.if_object(); !parseError && object) {
+        values_ = std::move(*object);
+        return;
+    }
+    // Not a JSON object: keep it for inspection and start empty.
+    keepFile_ = !atomicfile::setAside(file_);
 }
 
 bool UserDefaults::writeLocked() {
-    if (!atomicfile::write(file_, boost::json::serialize(values_))) return false;
+    if (keepFile_ || !atomicfile::write(file_, boost::json::serialize(values_))) return false;
     dirty_ = false;
     return true;
 }

@@ -13,8 +13,9 @@ namespace base {
 // The user-defaults store: typed values by key, kept as one JSON file in the application
 // home (Library/Preferences/defaults.json, written atomically). Writes stay in memory until
 // synchronize(), the application entering the background or terminating, or process end.
-// A corrupt file is set aside (renamed with a ".corrupt" suffix) and the store starts empty.
-// Thread-safe.
+// A corrupt file is set aside (renamed with a ".corrupt" suffix, never over an earlier copy)
+// and the store starts empty. A file that cannot be read is kept: the store starts empty and
+// every write fails until the file is read again. Thread-safe.
 class UserDefaults {
 public:
     static UserDefaults& standard();
@@ -53,6 +54,7 @@ private:
     boost::json::object values_;
     std::filesystem::path file_;   // the file the values were read from and are written to
     bool dirty_ = false;
+    bool keepFile_ = false;   // the file could not be read (or set aside) and must not be written over
 };
 
 }  // namespace base

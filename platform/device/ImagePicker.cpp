@@ -1,10 +1,10 @@
 #include "platform/device/ImagePicker.h"
 
 #include <map>
-#include <vector>
 
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
+#include "platform/device/ScreenTracker.h"
 #include "platform/ui/Label.h"
 
 namespace device {
@@ -13,15 +13,11 @@ namespace {
 struct DeviceState {
     std::map<ImagePickerSourceType, bool> available;
     CameraAuthorizationStatus camera = CameraAuthorizationStatus::Authorized;
-    std::vector<std::weak_ptr<ImagePicker>> pickers;   // made so far, for shown()
+    ScreenTracker<ImagePicker> pickers;
 };
 
 DeviceState& state() {
-    static DeviceState* instance = [] {
-        auto* created = new DeviceState;
-        base::SharedState::registerReset([created] { *created = DeviceState(); });
-        return created;
-    }();
+    static base::SharedValue<DeviceState> instance;
     return *instance;
 }
 
@@ -40,9 +36,7 @@ void ImagePickerDelegate::imagePickerControllerDidCancel(ImagePicker& picker) { 
 
 std::shared_ptr<ImagePicker> ImagePicker::create() {
     auto picker = ui::make<ImagePicker>();
-    auto& pickers = state().pickers;
-    std::erase_if(pickers, [](const auto& weak) { return weak.expired(); });
-    pickers.push_back(picker);
+    state().pickers.add(picker);
     return picker;
 }
 
@@ -60,13 +54,7 @@ void ImagePicker::setSourceTypeAvailable(ImagePickerSourceType source, bool avai
 
 void ImagePicker::setCameraAuthorizationStatus(CameraAuthorizationStatus status) { state().camera = status; }
 
-std::shared_ptr<ImagePicker> ImagePicker::shown() {
-    const auto& pickers = state().pickers;
-    for (auto it = pickers.rbegin(); it != pickers.rend(); ++it) {
-        if (auto picker = it->lock(); picker && picker->presentingViewController()) return picker;
-    }
-    return nullptr;
-}
+std::shared_ptr<ImagePicker> ImagePicker::shown() { return state().pickers.shown(); }
 
 void ImagePicker::viewDidLoad() {
     auto label = ui::make<ui::Label>(ui::Rect{0, 20, view()->bounds().width(), 44});

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 
 namespace device {
 
@@ -18,12 +18,8 @@ struct Device {
 };
 
 Device& device() {
-    static Device& instance = []() -> Device& {
-        static Device state;
-        base::SharedState::registerReset([] { state = Device{}; });
-        return state;
-    }();
-    return instance;
+    static base::SharedValue<Device> instance;
+    return *instance;
 }
 
 bool isAuthorised(AuthorizationStatus status) {

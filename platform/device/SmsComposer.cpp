@@ -1,8 +1,9 @@
 #include "platform/device/SmsComposer.h"
 
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/base/Text.h"
+#include "platform/device/ScreenTracker.h"
 #include "platform/ui/Label.h"
 
 namespace device {
@@ -10,15 +11,11 @@ namespace {
 
 struct DeviceState {
     bool canSendText = true;
-    std::vector<std::weak_ptr<SmsComposer>> composers;   // made so far, for shown()
+    ScreenTracker<SmsComposer> composers;
 };
 
 DeviceState& state() {
-    static DeviceState* instance = [] {
-        auto* created = new DeviceState;
-        base::SharedState::registerReset([created] { *created = DeviceState(); });
-        return created;
-    }();
+    static base::SharedValue<DeviceState> instance;
     return *instance;
 }
 
@@ -26,9 +23,7 @@ DeviceState& state() {
 
 std::shared_ptr<SmsComposer> SmsComposer::create() {
     auto composer = ui::make<SmsComposer>();
-    auto& composers = state().composers;
-    std::erase_if(composers, [](const auto& weak) { return weak.expired(); });
-    composers.push_back(composer);
+    state().composers.add(composer);
     return composer;
 }
 
@@ -36,13 +31,7 @@ bool SmsComposer::canSendText() { return state().canSendText; }
 
 void SmsComposer::setCanSendText(bool canSend) { state().canSendText = canSend; }
 
-std::shared_ptr<SmsComposer> SmsComposer::shown() {
-    const auto& composers = state().composers;
-    for (auto it = composers.rbegin(); it != composers.rend(); ++it) {
-        if (auto composer = it->lock(); composer && composer->presentingViewController()) return composer;
-    }
-    return nullptr;
-}
+std::shared_ptr<SmsComposer> SmsComposer::shown() { return state().composers.shown(); }
 
 void SmsComposer::viewDidLoad() {
     const double width = view()->bounds().width();

@@ -187,6 +187,12 @@ Response CurlOperation::response(CURLcode result) const {
     response.outcome = Outcome::Answered;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = body_;
+    // After redirects the answer belongs to the last address libcurl went to.
+    long redirects = 0;
+    const char* effective = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+    response.url = redirects > 0 && effective ? std::string(effective) : url_;
     return response;
 }
 

@@ -16,11 +16,12 @@ public:
     using Operation::finish;
 };
 
-Response answerResponse(long status, std::string body) {
+Response answerResponse(std::string url, long status, std::string body) {
     Response response;
     response.outcome = Outcome::Answered;
     response.status = status;
     response.body = std::move(body);
+    response.url = std::move(url);
     return response;
 }
 
@@ -104,7 +105,14 @@ bool FakeTransport::answer(const std::string& route, const boost::json::value& j
 bool FakeTransport::answerRaw(const std::string& route, std::string body, long status) {
     const auto index = oldestOpen(route);
     if (!index) return false;
-    deliverLater(*index, answerResponse(status, std::move(body)), 0);
+    deliverLater(*index, answerResponse(sent_[*index].request.url, status, std::move(body)), 0);
+    return true;
+}
+
+bool FakeTransport::answerRedirected(const std::string& route, std::string finalURL, std::string body, long status) {
+    const auto index = oldestOpen(route);
+    if (!index) return false;
+    deliverLater(*index, answerResponse(std::move(finalURL), status, std::move(body)), 0);
     return true;
 }
 
@@ -133,7 +141,8 @@ void FakeTransport::deliverScripted() {
     for (std::size_t i = 0; i < sent_.size(); ++i) {
         const std::string& url = sent_[i].request.url;
         if (!isOpen(i) || isHeld(url)) continue;
-        if (const Script* script = scriptFor(url)) deliverLater(i, answerResponse(script->status, script->body), script->delaySeconds);
+        if (const Script* script = scriptFor(url))
+            deliverLater(i, answerResponse(url, script->status, script->body), script->delaySeconds);
     }
 }
 

@@ -17,7 +17,8 @@ namespace net {
 // route's scripted answers and release them. Answers always arrive through the run loop on
 // the virtual clock, never inside send(). A route is the end of the URL path, on a segment
 // boundary ("app/init" matches "https://host/slapi/app/init"); the empty route matches all.
-// UI thread only.
+// An answer comes from the request's URL (without its query pairs) unless the test answers
+// as after a redirect. UI thread only.
 class FakeTransport : public Transport {
 public:
     struct Sent {
@@ -39,6 +40,8 @@ public:
     // next turn of the run loop. False when no request of the route is open.
     bool answer(const std::string& route, const boost::json::value& json, long status = 200);
     bool answerRaw(const std::string& route, std::string body, long status = 200);
+    // The same, as if the server had redirected the request to `finalURL` and answered there.
+    bool answerRedirected(const std::string& route, std::string finalURL, std::string body, long status = 200);
     // Ends the oldest open request of the route without an answer (no connection).
     bool fail(const std::string& route);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -16,11 +16,7 @@ constexpr double kButtonHeight = 44;
 
 // The alerts on screen; the system keeps them alive while they show.
 std::vector<std::shared_ptr<AlertController>>& shownAlerts() {
-    static auto* alerts = [] {
-        auto* created = new std::vector<std::shared_ptr<AlertController>>;
-        base::SharedState::registerReset([created] { created->clear(); });
-        return created;
-    }();
+    static base::SharedValue<std::vector<std::shared_ptr<AlertController>>> alerts;
     return *alerts;
 }
 

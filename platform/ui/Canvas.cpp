@@ -11,54 +11,39 @@ CanvasOp Canvas::make(CanvasOp::Kind kind, const Color& color) const {
     return op;
 }
 
-void Canvas::fillRect(const Rect& rect) {
-    CanvasOp op = make(CanvasOp::Kind::FillRect, fill_);
+void Canvas::addRectOp(CanvasOp::Kind kind, const Color& color, const Rect& rect) {
+    CanvasOp op = make(kind, color);
     op.rect = rect;
     ops_.push_back(op);
 }
 
-void Canvas::strokeRect(const Rect& rect) {
-    CanvasOp op = make(CanvasOp::Kind::StrokeRect, stroke_);
-    op.rect = rect;
-    ops_.push_back(op);
-}
-
-void Canvas::clearRect(const Rect& rect) {
-    CanvasOp op = make(CanvasOp::Kind::ClearRect, Color::clearColor());
-    op.rect = rect;
-    ops_.push_back(op);
-}
-
-void Canvas::fillEllipse(const Rect& rect) {
-    CanvasOp op = make(CanvasOp::Kind::FillEllipse, fill_);
-    op.rect = rect;
-    ops_.push_back(op);
-}
-
-void Canvas::strokeEllipse(const Rect& rect) {
-    CanvasOp op = make(CanvasOp::Kind::StrokeEllipse, stroke_);
-    op.rect = rect;
-    ops_.push_back(op);
-}
-
-void Canvas::strokeArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-    CanvasOp op = make(CanvasOp::Kind::StrokeArc, stroke_);
+void Canvas::addSectorOp(CanvasOp::Kind kind, const Color& color, Point center, double radius, double startAngle,
+                         double endAngle, bool clockwise) {
+    CanvasOp op = make(kind, color);
     op.center = center;
     op.radius = radius;
     op.startAngle = startAngle;
     op.endAngle = endAngle;
     op.clockwise = clockwise;
     ops_.push_back(op);
+}
+
+void Canvas::fillRect(const Rect& rect) { addRectOp(CanvasOp::Kind::FillRect, fill_, rect); }
+
+void Canvas::strokeRect(const Rect& rect) { addRectOp(CanvasOp::Kind::StrokeRect, stroke_, rect); }
+
+void Canvas::clearRect(const Rect& rect) { addRectOp(CanvasOp::Kind::ClearRect, Color::clearColor(), rect); }
+
+void Canvas::fillEllipse(const Rect& rect) { addRectOp(CanvasOp::Kind::FillEllipse, fill_, rect); }
+
+void Canvas::strokeEllipse(const Rect& rect) { addRectOp(CanvasOp::Kind::StrokeEllipse, stroke_, rect); }
+
+void Canvas::strokeArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
+    addSectorOp(CanvasOp::Kind::StrokeArc, stroke_, center, radius, startAngle, endAngle, clockwise);
 }
 
 void Canvas::fillSector(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-    CanvasOp op = make(CanvasOp::Kind::FillSector, fill_);
-    op.center = center;
-    op.radius = radius;
-    op.startAngle = startAngle;
-    op.endAngle = endAngle;
-    op.clockwise = clockwise;
-    ops_.push_back(op);
+    addSectorOp(CanvasOp::Kind::FillSector, fill_, center, radius, startAngle, endAngle, clockwise);
 }
 
 void Canvas::strokeLine(Point from, Point to) {
@@ -78,20 +63,10 @@ void Canvas::drawText(const std::string& text, const Rect& rect, const Font& fon
     ops_.push_back(op);
 }
 
-void Canvas::clipToRect(const Rect& rect) {
-    CanvasOp op = make(CanvasOp::Kind::ClipRect, Color::clearColor());
-    op.rect = rect;
-    ops_.push_back(op);
-}
+void Canvas::clipToRect(const Rect& rect) { addRectOp(CanvasOp::Kind::ClipRect, Color::clearColor(), rect); }
 
 void Canvas::clipToSector(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
-    CanvasOp op = make(CanvasOp::Kind::ClipSector, Color::clearColor());
-    op.center = center;
-    op.radius = radius;
-    op.startAngle = startAngle;
-    op.endAngle = endAngle;
-    op.clockwise = clockwise;
-    ops_.push_back(op);
+    addSectorOp(CanvasOp::Kind::ClipSector, Color::clearColor(), center, radius, startAngle, endAngle, clockwise);
 }
 
 void Canvas::saveState() {

@@ -78,6 +78,10 @@ private:
         LineCap lineCap;
     };
     CanvasOp make(CanvasOp::Kind kind, const Color& color) const;
+    // Records an operation on a rectangle (or the ellipse inside it), or on an arc of a circle.
+    void addRectOp(CanvasOp::Kind kind, const Color& color, const Rect& rect);
+    void addSectorOp(CanvasOp::Kind kind, const Color& color, Point center, double radius, double startAngle,
+                     double endAngle, bool clockwise);
 
     Rect bounds_;
     Color fill_ = Color::blackColor();

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 
 namespace ui {
 namespace {
@@ -13,12 +13,8 @@ std::set<std::string> defaultFonts() {
 }
 
 std::set<std::string>& registry() {
-    static std::set<std::string>& fonts = [] () -> std::set<std::string>& {
-        static std::set<std::string> names = defaultFonts();
-        base::SharedState::registerReset([] { names = defaultFonts(); });
-        return names;
-    }();
-    return fonts;
+    static base::SharedValue<std::set<std::string>> fonts(defaultFonts);
+    return *fonts;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -13,11 +13,7 @@ using Registry = std::map<std::weak_ptr<const View>, std::vector<std::shared_ptr
 
 // The recognisers of every view. Entries of views that are gone are dropped on the next change.
 Registry& registry() {
-    static Registry* instance = [] {
-        auto* created = new Registry;
-        base::SharedState::registerReset([created] { created->clear(); });
-        return created;
-    }();
+    static base::SharedValue<Registry> instance;
     return *instance;
 }
 

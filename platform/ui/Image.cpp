@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/base/Bundle.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 
 namespace ui {
 namespace {
@@ -22,12 +22,8 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry& instance = [] () -> Registry& {
-        static Registry r;
-        base::SharedState::registerReset([] { r = Registry{}; });
-        return r;
-    }();
-    return instance;
+    static base::SharedValue<Registry> instance;
+    return *instance;
 }
 
 std::optional<double> number(const boost::json::value& v) {

@@ -16,7 +16,10 @@ constexpr double kEndlessRepeat = 1e12;
 
 void Layer::addAnimation(LayerAnimation animation, const std::string& key) {
     removeAnimation(key);
-    history_.emplace_back(key, animation);
+    // The record outlives the animation; a didStop kept in it could hold the view forever.
+    LayerAnimation record = animation;
+    record.didStop = nullptr;
+    history_.emplace_back(key, std::move(record));
     Running running{key, std::move(animation), nextSerial_++, 0};
     const double repeat = running.animation.repeatCount;
     if (std::isfinite(repeat) && repeat < kEndlessRepeat) {

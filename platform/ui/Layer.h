@@ -68,7 +68,8 @@ public:
 
     std::vector<std::string> animationKeys() const;   // in the order added
     const LayerAnimation* animationForKey(const std::string& key) const;
-    // Every animation ever added to this layer, in order, with its key (for tests).
+    // Every animation ever added to this layer, in order, with its key and without its didStop
+    // (for tests).
     const std::vector<std::pair<std::string, LayerAnimation>>& addedAnimations() const { return history_; }
 
 private:

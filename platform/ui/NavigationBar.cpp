@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/ui/NavigationController.h"
 
 namespace ui {
@@ -14,12 +14,8 @@ constexpr double kMinimumButtonWidth = 44;
 }  // namespace
 
 NavigationBarAppearance& NavigationBar::appearance() {
-    static NavigationBarAppearance& shared = [] () -> NavigationBarAppearance& {
-        static NavigationBarAppearance a;
-        base::SharedState::registerReset([] { a = NavigationBarAppearance{}; });
-        return a;
-    }();
-    return shared;
+    static base::SharedValue<NavigationBarAppearance> shared;
+    return *shared;
 }
 
 void NavigationBar::init() {

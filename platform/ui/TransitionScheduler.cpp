@@ -1,7 +1,7 @@
 #include "platform/ui/TransitionScheduler.h"
 
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -13,12 +13,8 @@ struct Pending {
 };
 
 Pending& pending() {
-    static Pending& instance = [] () -> Pending& {
-        static Pending p;
-        base::SharedState::registerReset([] { p = Pending{}; });
-        return p;
-    }();
-    return instance;
+    static base::SharedValue<Pending> instance;
+    return *instance;
 }
 
 }  // namespace

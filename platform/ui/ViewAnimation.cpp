@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/ui/View.h"
 
 namespace ui {
 namespace {
 
 std::vector<std::shared_ptr<ViewAnimation>>& openStack() {
-    static std::vector<std::shared_ptr<ViewAnimation>>& stack = [] () -> std::vector<std::shared_ptr<ViewAnimation>>& {
-        static std::vector<std::shared_ptr<ViewAnimation>> animations;
-        base::SharedState::registerReset([] { animations.clear(); });
-        return animations;
-    }();
-    return stack;
+    static base::SharedValue<std::vector<std::shared_ptr<ViewAnimation>>> stack;
+    return *stack;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TransitionScheduler.h"
 #include "platform/ui/ViewController.h"
@@ -12,12 +12,8 @@ namespace ui {
 namespace {
 
 bool& layoutPassPending() {
-    static bool& pending = [] () -> bool& {
-        static bool flag = false;
-        base::SharedState::registerReset([] { flag = false; });
-        return flag;
-    }();
-    return pending;
+    static base::SharedValue<bool> pending;
+    return *pending;
 }
 
 // A screen and the screens it presents, bottom first.

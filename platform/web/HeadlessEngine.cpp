@@ -17,6 +17,17 @@ bool isFetchable(const std::string& url) {
     return scheme == boost::urls::scheme::http || scheme == boost::urls::scheme::https;
 }
 
+// The address a redirect led to, keeping the requested address's fragment when the new one
+// names none, as browsers do (the transfer itself never carries fragments).
+std::string redirectTarget(const std::string& finalURL, const std::string& requested) {
+    const auto target = boost::urls::parse_uri(finalURL);
+    const auto origin = boost::urls::parse_uri(requested);
+    if (!target || target->has_fragment() || !origin || !origin->has_fragment()) return finalURL;
+    boost::urls::url withFragment(*target);
+    withFragment.set_encoded_fragment(origin->encoded_fragment());
+    return std::string(withFragment.buffer());
+}
+
 }  // namespace
 
 std::shared_ptr<HeadlessEngine> HeadlessEngine::create(WebEngineClient& client) {
@@ -53,10 +64,12 @@ void HeadlessEngine::goBack() {
 std::string HeadlessEngine::title() const { return document_ ? document_->title() : std::string(); }
 
 void HeadlessEngine::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
-    base::postToMain([weak = weak_from_this(), script, completion = std::move(completion)] {
+    // The script is meant for the page of this moment; a page that has come meanwhile never runs it.
+    base::postToMain([weak = weak_from_this(), serial = documentSerial_, script, completion = std::move(completion)] {
         auto self = weak.lock();
         if (!self) return;
-        const auto result = self->document_ ? self->document_->evaluate(script) : std::nullopt;
+        const bool samePage = self->document_ && self->documentSerial_ == serial;
+        const auto result = samePage ? self->document_->evaluate(script) : std::nullopt;
         if (completion) completion(result);
     });
 }
@@ -140,8 +153,28 @@ void HeadlessEngine::documentArrived(const std::optional<net::Response>& respons
     if (!response) return failLoad(LoadError::Code::TimedOut, "The request timed out.");
     if (response->outcome != net::Outcome::Answered) return failLoad(LoadError::Code::CannotConnect, response->error);
     const std::uint64_t serial = load_->serial;
+    const std::string& requested = load_->entry.request.url;
+    if (!response->url.empty() && response->url != requested &&
+        !followRedirect(redirectTarget(response->url, requested)))
+        return;
     commit(response->body);
     runScripts(serial);
+}
+
+bool HeadlessEngine::followRedirect(const std::string& url) {
+    // The page belongs to the address the server sent us to; the client decides about it as
+    // about any navigation (a browser asks again for every server redirect, as "other").
+    auto keepAlive = shared_from_this();
+    const std::uint64_t serial = load_->serial;
+    const URLRequest redirected{url, load_->entry.request.timeoutInterval};
+    const bool allowed = alive() && client_->engineShouldStartLoad(redirected, NavigationType::Other);
+    if (!load_ || load_->serial != serial) return false;   // another navigation has taken over
+    if (!allowed || !alive()) {
+        failLoad(LoadError::Code::Cancelled, "The redirect was refused.");
+        return false;
+    }
+    load_->entry.request.url = url;
+    return true;
 }
 
 void HeadlessEngine::commit(const std::string& html) {
@@ -149,6 +182,7 @@ void HeadlessEngine::commit(const std::string& html) {
     if (!load_) return;
     if (load_->historyIndex && *load_->historyIndex < history_.size()) {
         historyIndex_ = *load_->historyIndex;
+        history_[historyIndex_] = load_->entry;   // a redirect may have moved the page
     } else {
         if (!history_.empty()) history_.resize(historyIndex_ + 1);
         history_.push_back(load_->entry);

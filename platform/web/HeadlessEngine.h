@@ -29,7 +29,9 @@ namespace web {
 // when allowed, start and finish without fetching anything. Setting location.href loads a new
 // page; setting location.hash only changes the address. History entries are loaded anew when
 // revisited. Any HTTP answer is shown as a page; only a missing answer fails the load, and an
-// address that is not http or https fails as a bad address.
+// address that is not http or https fails as a bad address. A page the server redirected is
+// offered to the client again under its final address and, when allowed, shown under it.
+// A script handed to evaluateJavaScript runs only in the page that was current at the call.
 class HeadlessEngine final : public WebEngine,
                              public ScriptDocument::Host,
                              public std::enable_shared_from_this<HeadlessEngine> {
@@ -81,6 +83,9 @@ private:
     using Arrival = std::function<void(HeadlessEngine&, const std::optional<net::Response>&)>;
     void startFetch(const std::string& url, Arrival arrived);
     void documentArrived(const std::optional<net::Response>& response);
+    // Asks the client about the address a redirect led to; on yes the load goes on under it,
+    // on no the load fails. False when the load does not go on.
+    bool followRedirect(const std::string& url);
     void commit(const std::string& html);
     void runScripts(std::uint64_t serial);
     void finishLoad();

@@ -37,7 +37,8 @@ public:
     virtual std::string title() const = 0;
 
     // Runs `script` in the current page later, in the order of the calls, and hands its result
-    // to `completion` (when given) on the UI thread. Nothing runs once the engine has gone.
+    // to `completion` (when given) on the UI thread. When another page has come meanwhile the
+    // script does not run and the completion gets no result. Nothing runs once the engine has gone.
     virtual void evaluateJavaScript(const std::string& script, ScriptCompletion completion) = 0;
 };
 

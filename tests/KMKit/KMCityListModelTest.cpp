@@ -3,32 +3,13 @@
 #include <string>
 
 #include "KMKit/KMCityListModel.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/KMKit/CityChangeTest.h"
 #include "tests/KMKit/ModelFixtures.h"
-#include "tests/support/TaskEnvironment.h"
 
 namespace {
 
-class KMCityListModelTest : public ::testing::Test {
-protected:
-    KMCityListModelTest()
-    {
-        base::NotificationCenter::defaultCenter().addObserver(this, "city_changed_notification",
-                                                              [this](const base::Notification&) { ++cityChanges; });
-    }
-    ~KMCityListModelTest() override { base::NotificationCenter::defaultCenter().removeObserver(this); }
-
-    std::shared_ptr<KMCityListModel> decode(const boost::json::object& answer)
-    {
-        auto model = std::make_shared<KMCityListModel>();
-        model->decdeResponseData(answer);
-        return model;
-    }
-
-    testsupport::TaskEnvironment env;
-    int cityChanges = 0;
-};
+using KMCityListModelTest = CityChangeTest<KMCityListModel>;
 
 TEST_F(KMCityListModelTest, TheCityListFillsTheCitiesAndSwitchesToTheUsersCityOnce)
 {

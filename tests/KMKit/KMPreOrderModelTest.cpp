@@ -5,29 +5,14 @@
 #include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMPreOrderModel.h"
 #include "KMKit/KMUserProfileModel.h"
-#include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/KMKit/CityChangeTest.h"
 #include "tests/KMKit/ModelFixtures.h"
-#include "tests/support/TaskEnvironment.h"
 
 namespace {
 
-class KMPreOrderModelTest : public ::testing::Test {
+class KMPreOrderModelTest : public CityChangeTest<KMPreOrderModel> {
 protected:
-    KMPreOrderModelTest()
-    {
-        base::NotificationCenter::defaultCenter().addObserver(this, "city_changed_notification",
-                                                              [this](const base::Notification&) { ++cityChanges; });
-    }
-    ~KMPreOrderModelTest() override { base::NotificationCenter::defaultCenter().removeObserver(this); }
-
-    std::shared_ptr<KMPreOrderModel> decode(const boost::json::object& answer)
-    {
-        auto model = std::make_shared<KMPreOrderModel>();
-        model->decdeResponseData(answer);
-        return model;
-    }
-
     // The full answer with some of its top-level keys replaced or, for null, removed.
     static boost::json::object answerWith(const char* changes)
     {
@@ -40,9 +25,6 @@ protected:
         }
         return answer;
     }
-
-    testsupport::TaskEnvironment env;
-    int cityChanges = 0;
 };
 
 TEST_F(KMPreOrderModelTest, ThePreOrderAnswerFillsTheEstimateAndItsServices)

@@ -18,6 +18,7 @@ struct Script {
     int status = 200;
     std::string body;
     std::string contentType;
+    std::string location;   // the Location header of a redirect
 };
 
 bool routeMatches(const std::string& path, const std::string& route) {
@@ -85,6 +86,7 @@ struct LoopbackServer::Impl {
         if (const auto script = scriptFor(request.path)) {
             response.status = script->status;
             response.set_content(script->body, script->contentType.c_str());
+            if (!script->location.empty()) response.set_header("Location", script->location);
         } else {
             response.status = 404;
         }
@@ -118,6 +120,11 @@ void LoopbackServer::answer(const std::string& route, const boost::json::value& 
 void LoopbackServer::answerRaw(const std::string& route, std::string body, int status, std::string contentType) {
     std::lock_guard lock(impl_->mutex);
     impl_->scripts[route] = Script{status, std::move(body), std::move(contentType)};
+}
+
+void LoopbackServer::redirect(const std::string& route, std::string location, int status) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->scripts[route] = Script{status, {}, "text/plain", std::move(location)};
 }
 
 void LoopbackServer::hold(const std::string& route) {

@@ -49,6 +49,8 @@ public:
     void answer(const std::string& route, const boost::json::value& json, int status = 200);
     void answerRaw(const std::string& route, std::string body, int status = 200,
                    std::string contentType = "application/json");
+    // Answers the route with a redirect to `location` (absolute, or relative to the request).
+    void redirect(const std::string& route, std::string location, int status = 302);
     void hold(const std::string& route);
     void release(const std::string& route);
 

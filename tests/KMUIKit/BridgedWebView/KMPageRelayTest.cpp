@@ -190,6 +190,39 @@ TEST_F(PageRelayTest, PagesOffTheServiceHostsGetNoBridge) {
     EXPECT_EQ(evaluate("typeof KamuroWebBridge"), "undefined");
 }
 
+TEST_F(PageRelayTest, ARedirectedPageIsJudgedByTheAddressItEndedOn) {
+    struct Case {
+        const char* name;
+        std::string requested;
+        std::string landed;
+        bool served;
+    };
+    const Case cases[] = {
+        {"redirected off the service hosts", kServiceHost + "wire.html", "https://evil.example.com/wire.html", false},
+        {"redirected onto the service hosts", "https://short.example.com/go.html", kServiceHost + "wire.html", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        target->events.clear();
+        webView->loadRequest({c.requested});
+        env.runUntilIdle();
+        ASSERT_TRUE(server->answerRedirected("", c.landed, kWirePage));
+        env.runUntilIdle();
+        EXPECT_EQ(webView->currentURL(), c.landed);
+        EXPECT_EQ(target->events, (std::vector<std::string>{"should " + c.requested, "start", "should " + c.landed,
+                                                            "finish"}));
+
+        evaluate(R"(post([{data: {action: 'share'}}]))");
+        relay->send(json::value("secret"));
+        env.runUntilIdle();
+
+        EXPECT_EQ(evaluate("fetches"), c.served ? "1" : "0");
+        EXPECT_EQ(requests.size(), c.served ? 1u : 0u);
+        EXPECT_EQ(evaluate("rawText.length"), c.served ? "1" : "0");
+    }
+}
+
 TEST_F(PageRelayTest, OnlyTheExactSchemeAndHostSignal) {
     struct Case {
         const char* name;

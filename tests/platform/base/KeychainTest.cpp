@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 
 #include "platform/base/Keychain.h"
+#include "tests/platform/base/UnreadableFile.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -16,6 +18,12 @@ protected:
     testsupport::TaskEnvironment env;
 
     std::filesystem::path file() const { return env.home() / "Library" / "keychain.json"; }
+    std::filesystem::path aside() const { return env.home() / "Library" / "keychain.json.corrupt"; }
+
+    static std::string contentsOf(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 
     unsigned mode() const {
         struct stat info {};
@@ -58,14 +66,53 @@ TEST_F(KeychainTest, SavingReplacesAndRemovingDeletesOnlyThatItem) {
     EXPECT_EQ(base::Keychain::load("other"), "kept");
 }
 
-TEST_F(KeychainTest, ACorruptFileReadsAsEmptyAndCanBeWrittenAgain) {
-    for (const char* contents : {"{\"kmwqKeyChain\": ", "[\"x\"]", "{\"kmwqKeyChain\": 5}"}) {
-        SCOPED_TRACE(contents);
-        std::ofstream(file(), std::ios::binary) << contents;
+TEST_F(KeychainTest, ACorruptFileIsSetAsideAndTheKeychainStartsEmpty) {
+    struct Case {
+        const char* name;
+        const char* contents;
+        bool corrupt;
+    };
+    const Case cases[] = {
+        {"cut short", "{\"other\": \"kept\", \"kmwqKeyChain\": ", true},
+        {"not an object", "[\"x\"]", true},
+        {"an item that is no text", "{\"other\": \"kept\", \"kmwqKeyChain\": 5}", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(aside());
+        std::ofstream(file(), std::ios::binary) << c.contents;
 
         EXPECT_EQ(base::Keychain::load("kmwqKeyChain"), std::nullopt);
         ASSERT_TRUE(base::Keychain::save("kmwqKeyChain", "fresh"));
         EXPECT_EQ(base::Keychain::load("kmwqKeyChain"), "fresh");
+
+        if (c.corrupt) {
+            EXPECT_EQ(contentsOf(aside()), c.contents) << "the corrupt file is kept for inspection";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(aside()));
+            EXPECT_EQ(base::Keychain::load("other"), "kept");
+        }
+    }
+}
+
+TEST_F(KeychainTest, AFileThatCannotBeReadIsKeptAndChangesFail) {
+    for (const auto way : {basetest::Unreadable::NoReadPermission, basetest::Unreadable::LinkToFolder}) {
+        SCOPED_TRACE(basetest::nameOf(way));
+        std::filesystem::remove_all(file());
+        ASSERT_TRUE(base::Keychain::save("other", "kept"));
+        if (!basetest::makeUnreadable(file(), way)) continue;   // the super-user reads any file
+        const auto identity = basetest::identityOf(file());
+
+        EXPECT_FALSE(base::Keychain::save("kmwqKeyChain", "new")) << "saving would drop the other items";
+        EXPECT_FALSE(base::Keychain::remove("other"));
+        EXPECT_EQ(base::Keychain::load("other"), std::nullopt);
+
+        EXPECT_EQ(basetest::identityOf(file()), identity) << "the file is neither replaced nor moved";
+        EXPECT_FALSE(std::filesystem::exists(aside()));
+        if (way == basetest::Unreadable::NoReadPermission) {
+            std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            EXPECT_EQ(base::Keychain::load("other"), "kept") << "the items come back once the file can be read";
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
+#include "tests/platform/base/UnreadableFile.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -199,21 +200,47 @@ TEST_F(UserDefaultsTest, StoringNullRemovesTheKey) {
     EXPECT_EQ(onDisk(), boost::json::object{});
 }
 
-TEST_F(UserDefaultsTest, ACorruptFileIsSetAsideAndTheStoreStartsEmpty) {
+TEST_F(UserDefaultsTest, ACorruptFileIsSetAsideWithoutReplacingEarlierCopiesAndTheStoreStartsEmpty) {
     const char* const contents[] = {"{\"badgeNumber\": 3", "[1, 2]", "", "\xff\xfe garbage"};
-    for (const char* content : contents) {
-        SCOPED_TRACE(content);
-        writeFile(content);
+    const std::string asides[] = {".corrupt", ".2.corrupt", ".3.corrupt", ".4.corrupt"};
+    for (std::size_t i = 0; i < std::size(contents); ++i) {
+        SCOPED_TRACE(contents[i]);
+        writeFile(contents[i]);
 
         defaults.reload();
 
         EXPECT_FALSE(defaults.hasKey("badgeNumber"));
         EXPECT_FALSE(std::filesystem::exists(file()));
-        EXPECT_EQ(contentsOf(file().string() + ".corrupt"), content);
         defaults.setInteger("badgeNumber", 4);
         EXPECT_TRUE(defaults.synchronize());
         defaults.reload();
         EXPECT_EQ(defaults.integerForKey("badgeNumber"), 4);
+    }
+    for (std::size_t i = 0; i < std::size(contents); ++i)
+        EXPECT_EQ(contentsOf(file().string() + asides[i]), contents[i]) << asides[i];
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsKeptAndNotWrittenOver) {
+    for (const auto way : {basetest::Unreadable::NoReadPermission, basetest::Unreadable::LinkToFolder}) {
+        SCOPED_TRACE(basetest::nameOf(way));
+        std::filesystem::remove_all(file());
+        writeFile(R"({"badgeNumber": 3})");
+        if (!basetest::makeUnreadable(file(), way)) continue;   // the super-user reads any file
+        const auto identity = basetest::identityOf(file());
+
+        defaults.reload();
+        EXPECT_FALSE(defaults.hasKey("badgeNumber"));
+        defaults.setInteger("badgeNumber", 4);
+        EXPECT_FALSE(defaults.synchronize()) << "the write is refused and reported";
+        EXPECT_EQ(defaults.integerForKey("badgeNumber"), 4) << "the change stays in memory";
+
+        EXPECT_EQ(basetest::identityOf(file()), identity) << "the file is neither replaced nor moved";
+        EXPECT_FALSE(std::filesystem::exists(file().string() + ".corrupt"));
+        if (way == basetest::Unreadable::NoReadPermission) {
+            std::filesystem::permissions(file(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            defaults.reload();
+            EXPECT_EQ(defaults.integerForKey("badgeNumber"), 3) << "the values come back once the file can be read";
+        }
     }
 }
 

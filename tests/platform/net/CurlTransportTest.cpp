@@ -55,6 +55,32 @@ TEST_F(CurlTransportTest, AGetCarriesEncodedQueryPairsAndKeepsTheStatus) {
     EXPECT_EQ(received.queryValue("q"), "雨 & sun=1");
 }
 
+TEST_F(CurlTransportTest, AnAnswerCarriesTheAddressItCameFromAfterRedirects) {
+    server.redirect("moved", "/v2/landing?from=moved");
+    server.answerRaw("landing", "<title>Landing</title>", 200, "text/html");
+    server.answerRaw("stay", "here", 200, "text/plain");
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string finalURL;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"redirected", server.baseURL() + "v1/moved", server.baseURL() + "v2/landing?from=moved", "<title>Landing</title>"},
+        {"not redirected", server.baseURL() + "v1/stay", server.baseURL() + "v1/stay", "here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        net::Request request;
+        request.url = c.url;
+        auto [operation, delivered] = send(request);
+        ASSERT_TRUE(arrived(delivered));
+        EXPECT_EQ(delivered->response.status, 200);
+        EXPECT_EQ(delivered->response.body, c.body);
+        EXPECT_EQ(delivered->response.url, c.finalURL);
+    }
+}
+
 TEST_F(CurlTransportTest, APostIsAMultipartFormOfTextAndFileParts) {
     server.answer("upload", {{"code", 0}});
     net::Request request;

@@ -64,6 +64,25 @@ TEST_F(FakeTransportTest, AnswersAndFailuresArriveAtTheNextTurnOfTheRunLoop) {
     EXPECT_EQ((*second)->outcome, net::Outcome::Failed);
 }
 
+TEST_F(FakeTransportTest, AnswersComeFromTheRequestsAddressUnlessRedirected) {
+    auto direct = get("https://h5.example/site/a.html");
+    auto redirected = get("https://h5.example/site/b.html");
+    fake->script("c.html", {{"code", 0}});
+    auto scripted = get("https://h5.example/site/c.html");
+
+    EXPECT_TRUE(fake->answerRaw("a.html", "A"));
+    EXPECT_TRUE(fake->answerRedirected("b.html", "https://elsewhere.example/landing.html", "B", 201));
+    EXPECT_FALSE(fake->answerRedirected("b.html", "https://elsewhere.example/", "again"));
+    env.runUntilIdle();
+
+    ASSERT_TRUE(direct->has_value() && redirected->has_value() && scripted->has_value());
+    EXPECT_EQ((*direct)->url, "https://h5.example/site/a.html");
+    EXPECT_EQ((*scripted)->url, "https://h5.example/site/c.html");
+    EXPECT_EQ((*redirected)->url, "https://elsewhere.example/landing.html");
+    EXPECT_EQ((*redirected)->status, 201);
+    EXPECT_EQ((*redirected)->body, "B");
+}
+
 TEST_F(FakeTransportTest, ScriptedAnswersFollowTheVirtualClockAndHeldRoutesWaitForRelease) {
     fake->script("user/info", {{"code", 0}}, 200, 2.0);
     auto scripted = get("https://api.example/slapi/user/info");

@@ -142,6 +142,25 @@ TEST_F(AnimationTest, LayerAnimationsAreRecordedWithTheirValuesAndStopOnTheClock
     EXPECT_EQ(view->layer.addedAnimations().size(), 1u) << "the record stays";
 }
 
+TEST_F(AnimationTest, TheRecordOfAFinishedAnimationLetsGoOfTheViewItsDidStopHolds) {
+    auto view = ui::make<ui::View>();
+    std::weak_ptr<ui::View> gone = view;
+    bool stopped = false;
+    {
+        ui::LayerAnimation fade;
+        fade.keyPath = "opacity";
+        fade.duration = 0.3;
+        fade.didStop = [view, &stopped](bool) { stopped = true; };   // holds its view until it has run
+        view->layer.addAnimation(fade, "fade");
+    }
+
+    env.advance(0.3);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(view->layer.addedAnimations().size(), 1u) << "the record stays";
+    view.reset();
+    EXPECT_TRUE(gone.expired()) << "the record must not keep the view alive through didStop";
+}
+
 TEST_F(AnimationTest, LayerAnimationsKeptAfterTheEndOrEndlessOnesStopUnfinishedOnlyWhileRunning) {
     auto view = ui::make<ui::View>();
     std::vector<std::pair<std::string, bool>> stops;

@@ -2,32 +2,19 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "tests/platform/ui/ScreenLog.h"
-#include "tests/support/TaskEnvironment.h"
+#include "tests/platform/ui/ScreenTest.h"
 
 namespace {
 
 using uitest::Log;
 using uitest::LoggingScreen;
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public uitest::ScreenTest {
 protected:
-    testsupport::TaskEnvironment env;
-    Log log;
-    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
-
-    std::shared_ptr<LoggingScreen> screen(const std::string& name) {
-        auto s = ui::make<LoggingScreen>(name, log);
-        s->setTitle(name);
-        return s;
-    }
     // A navigation stack with `root` shown in the window, its log cleared.
     std::shared_ptr<ui::NavigationController> shownStack(const std::shared_ptr<ui::ViewController>& root) {
         auto navigation = ui::make<ui::NavigationController>(root);
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        log.clear();
+        show(navigation);
         return navigation;
     }
 };

@@ -1,30 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "tests/platform/ui/ScreenLog.h"
-#include "tests/support/TaskEnvironment.h"
+#include "tests/platform/ui/ScreenTest.h"
 
 namespace {
 
 using uitest::Log;
 using uitest::LoggingScreen;
 
-class PresentationTest : public ::testing::Test {
+class PresentationTest : public uitest::ScreenTest {
 protected:
-    testsupport::TaskEnvironment env;
-    Log log;
-    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
-
+    // A screen whose view is loaded already, so that its log holds only appearance calls.
     std::shared_ptr<LoggingScreen> screen(const std::string& name) {
-        auto s = ui::make<LoggingScreen>(name, log);
+        auto s = ScreenTest::screen(name);
         s->view();
         return s;
-    }
-    void show(const std::shared_ptr<ui::ViewController>& root) {
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        log.clear();
     }
 };
 

@@ -2,9 +2,7 @@
 
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
-#include "tests/platform/ui/ScreenLog.h"
-#include "tests/support/TaskEnvironment.h"
+#include "tests/platform/ui/ScreenTest.h"
 
 namespace {
 
@@ -35,25 +33,11 @@ public:
     }
 };
 
-class TabBarControllerTest : public ::testing::Test {
+class TabBarControllerTest : public uitest::ScreenTest {
 protected:
-    testsupport::TaskEnvironment env;
-    Log log;
-    std::shared_ptr<ui::Window> window = ui::make<ui::Window>();
     std::shared_ptr<ui::TabBarController> tabs = ui::make<ui::TabBarController>();
-    std::shared_ptr<LoggingScreen> first = page("P0");
-    std::shared_ptr<LoggingScreen> second = page("P1");
-
-    std::shared_ptr<LoggingScreen> page(const std::string& name) {
-        auto p = ui::make<LoggingScreen>(name, log);
-        p->setTitle(name);
-        return p;
-    }
-    void showTabs() {
-        window->setRootViewController(tabs);
-        window->makeKeyAndVisible();
-        log.clear();
-    }
+    std::shared_ptr<LoggingScreen> first = screen("P0");
+    std::shared_ptr<LoggingScreen> second = screen("P1");
 };
 
 TEST_F(TabBarControllerTest, NothingIsSelectedBeforePagesAreSet) {
@@ -93,7 +77,7 @@ TEST_F(TabBarControllerTest, TabTapsAskTheDelegateFirst) {
     listener->refused = second;
     tabs->delegate = listener;
     tabs->setViewControllers({first, second});
-    showTabs();
+    show(tabs);
     tabs->view()->layoutIfNeeded();
     ASSERT_EQ(tabs->tabBar()->buttons().size(), 2u);
 
@@ -120,7 +104,7 @@ TEST_F(TabBarControllerTest, TabTapsAskTheDelegateFirst) {
 TEST_F(TabBarControllerTest, TheTabBarCanBeHidden) {
     first->edgesForExtendedLayout = ui::RectEdge::None;
     tabs->setViewControllers({first});
-    showTabs();
+    show(tabs);
     EXPECT_EQ(first->view()->frame(), (ui::Rect{0, 0, 320, 568 - 49}));
     EXPECT_EQ(tabs->tabBar()->frame(), (ui::Rect{0, 568 - 49, 320, 49}));
     tabs->tabBar()->hidden = true;
@@ -137,7 +121,7 @@ TEST_F(TabBarControllerTest, ThePagesAppearWithTheirContainer) {
     EXPECT_EQ(first->navigationController(), navigation);
     log.clear();
 
-    auto pushed = page("Detail");
+    auto pushed = screen("Detail");
     navigation->pushViewController(pushed, false);
     EXPECT_EQ(log, (Log{"Detail did-load", "P0 will-disappear", "Detail will-appear", "P0 did-disappear",
                         "Detail did-appear"}));

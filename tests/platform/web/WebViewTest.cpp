@@ -243,6 +243,76 @@ TEST_F(WebViewTest, HistoryFollowsLinksAndGoesBackPageByPage) {
     EXPECT_FALSE(webView->canGoBack());
 }
 
+TEST_F(WebViewTest, ARedirectedPageIsOfferedAgainAndLivesUnderItsFinalAddress) {
+    webView->loadRequest({"https://h5.example.com/old/index.html#act=wallet"});
+    env.runUntilIdle();
+    server->answerRedirected("index.html", "https://m.example.com/new/index.html",
+                             "<title>Moved</title><script src='js/app.js'></script>");
+    env.runUntilIdle();
+    EXPECT_EQ(delegate->events, (Events{"other https://h5.example.com/old/index.html#act=wallet", "start",
+                                        "other https://m.example.com/new/index.html#act=wallet"}))
+        << "the page keeps its fragment, which the server never sees";
+    ASSERT_TRUE(server->answerRaw("new/js/app.js", "var base = location.href;"))
+        << "linked addresses resolve against the final address";
+    env.runUntilIdle();
+
+    EXPECT_EQ(delegate->events.back(), "finish");
+    EXPECT_EQ(webView->currentURL(), "https://m.example.com/new/index.html#act=wallet");
+    EXPECT_EQ(evaluate("base"), "https://m.example.com/new/index.html#act=wallet");
+
+    webView->followLink("next.html");
+    env.runUntilIdle();
+    ASSERT_TRUE(server->answerRaw("new/next.html", "<title>Next</title>"));
+    env.runUntilIdle();
+    delegate->events.clear();
+    webView->goBack();
+    env.runUntilIdle();
+    EXPECT_EQ(delegate->events, (Events{"back https://m.example.com/new/index.html#act=wallet", "start"}))
+        << "the history keeps the final address";
+}
+
+TEST_F(WebViewTest, ARefusedRedirectFailsTheLoadAndKeepsThePreviousPage) {
+    open("https://h5.example.com/first.html", "first.html", "<title>First</title>");
+    delegate->refuse = [](const std::string& url) { return url.find("evil") != std::string::npos; };
+    delegate->events.clear();
+
+    webView->loadRequest({"https://h5.example.com/second.html"});
+    env.runUntilIdle();
+    server->answerRedirected("second.html", "https://evil.example.com/landing.html",
+                             "<title>Evil</title><script>var ran = true;</script>");
+    env.runUntilIdle();
+
+    EXPECT_EQ(delegate->events, (Events{"other https://h5.example.com/second.html", "start",
+                                        "other https://evil.example.com/landing.html refused", "fail cancelled"}));
+    EXPECT_EQ(webView->currentURL(), "https://h5.example.com/first.html");
+    EXPECT_EQ(webView->title(), "First");
+    EXPECT_FALSE(webView->canGoBack());
+    EXPECT_FALSE(webView->isLoading());
+    EXPECT_EQ(evaluate("typeof ran"), "undefined");
+}
+
+TEST_F(WebViewTest, AScriptRunsOnlyInThePageThatWasCurrentWhenItWasAskedFor) {
+    open("https://h5.example.com/a.html", "a.html", "<script>var page = 'A';</script>");
+    webView->loadRequest({"https://h5.example.com/b.html"});
+    env.runUntilIdle();
+
+    // A reply chain: the first answer, read in page A, asks for a second script while page B
+    // is already on its way in.
+    std::optional<std::string> first;
+    std::optional<std::optional<std::string>> second;
+    server->answerRaw("b.html", "<script>var page = 'B';</script>");
+    webView->evaluateJavaScript("page", [&](const std::optional<std::string>& result) {
+        first = result;
+        webView->evaluateJavaScript("page = 'changed by A'", [&](const std::optional<std::string>& late) { second = late; });
+    });
+    env.runUntilIdle();
+
+    EXPECT_EQ(first, "A");
+    ASSERT_TRUE(second.has_value()) << "the completion still runs";
+    EXPECT_EQ(*second, std::nullopt) << "with no result";
+    EXPECT_EQ(evaluate("page"), "B") << "page B never ran the script meant for page A";
+}
+
 TEST_F(WebViewTest, ChangingTheHashOnlyChangesTheAddress) {
     webView->loadHTMLString("<title>Page</title>", "https://h5.example.com/site/#act=order_list&km=1");
     env.runUntilIdle();
