@@ -1,8 +1,9 @@
 #include "KMKit/KMNumber.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/base/Text.h"
 
 namespace {
 
@@ -69,9 +70,7 @@ std::string KMNumber::stringValue() const
 {
     if (isInteger())
         return std::to_string(int64Value());
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, doubleValue());
-    return std::string(buffer, result.ptr);
+    return base::text::decimalText(doubleValue());
 }
 
 boost::json::value KMNumber::toJSON() const

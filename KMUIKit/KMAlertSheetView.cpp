@@ -140,9 +140,10 @@ void KMAlertSheetView::showInView(const std::shared_ptr<ui::View>& view) {
     cancelButton_->setFrame({0, y + kCancelGap, width, kRowHeight});
     contentView->setFrame({0, height, width, y + kCancelGap + kRowHeight});
 
+    const auto self = shared_from_this();   // the old superview may hold the only other reference
     setFrame(view->bounds());
     removeFromSuperview();
-    view->addSubview(shared_from_this());
+    view->addSubview(self);
 
     setAlpha(0);
     ui::View::animate(kAnimationDuration, [this] {

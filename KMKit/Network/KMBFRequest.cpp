@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -163,17 +164,33 @@ void deliver(std::shared_ptr<net::Operation> operation, const net::Response& res
 
 }  // namespace
 
+bool KMPartNameOrder::operator()(std::string_view left, std::string_view right) const {
+    // Orders by the name's text, then by the number its trailing digits make (none first; the
+    // shorter digit run without leading zeros is the smaller), then by the name as written.
+    const auto key = [](std::string_view name) {
+        std::size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+        std::string_view number = name.substr(digits);
+        while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
+        return std::tuple{name.substr(0, digits), number.size(), number, name};
+    };
+    return key(left) < key(right);
+}
+
 std::shared_ptr<net::Session> KMBFRequest::sharedRequestManager(bool recreate) {
     std::shared_ptr<net::Session>& session = sharedSession();
     if (recreate) {
         const auto model = KMServerAddressModel::sharedModel();
         const auto& hosts = model->serverAddress;
-        std::optional<std::string> baseURL;
+        std::string baseURL = KMAPISettings::productionBaseURL();
         if (!hosts.empty()) {
             const bool inList = model->activeIndex >= 0 && static_cast<std::size_t>(model->activeIndex) < hosts.size();
-            baseURL = KMAPISettings::baseURLForHost(hosts[inList ? static_cast<std::size_t>(model->activeIndex) : 0]);
+            // A chosen entry that is no host gives a session whose requests fail, so that calls
+            // meant for a test server never reach production unnoticed.
+            baseURL = KMAPISettings::baseURLForHost(hosts[inList ? static_cast<std::size_t>(model->activeIndex) : 0])
+                          .value_or(std::string());
         }
-        session = std::make_shared<net::Session>(baseURL.value_or(KMAPISettings::productionBaseURL()));
+        session = std::make_shared<net::Session>(baseURL);
     } else if (!session) {
         session = std::make_shared<net::Session>(KMAPISettings::productionBaseURL());
     }

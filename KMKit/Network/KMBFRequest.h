@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -49,7 +50,11 @@ class KMVcodeLoginModel;
 
 // A form part of a POST: an image (sent as JPEG) or the URL of a local file.
 using KMImageValue = std::variant<std::shared_ptr<ui::Image>, std::string>;
-using KMImages = std::map<std::string, KMImageValue>;
+// Part names in natural order, so that numbered parts go on the wire as pic1, pic2, ..., pic10.
+struct KMPartNameOrder {
+    bool operator()(std::string_view left, std::string_view right) const;
+};
+using KMImages = std::map<std::string, KMImageValue, KMPartNameOrder>;
 
 // The API client: every server call goes through requestWithParams, which adds the common
 // envelope, sends a GET with a query or a multipart POST through the shared session, turns the

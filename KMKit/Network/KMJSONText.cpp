@@ -1,18 +1,13 @@
 #include "KMKit/Network/KMJSONText.h"
 
-#include <array>
-#include <charconv>
+#include "platform/base/Text.h"
 
 namespace KMJSONText {
 
 std::optional<std::string> numberText(const boost::json::value& value) {
     if (const auto* number = value.if_int64()) return std::to_string(*number);
     if (const auto* number = value.if_uint64()) return std::to_string(*number);
-    if (const auto* number = value.if_double()) {
-        std::array<char, 32> buffer{};
-        const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *number).ptr;
-        return std::string(buffer.data(), end);
-    }
+    if (const auto* number = value.if_double()) return base::text::decimalText(*number);
     return std::nullopt;
 }
 

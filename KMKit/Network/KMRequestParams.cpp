@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/Text.h"
 #include "platform/device/Location.h"
 
 KMRequestParams& KMRequestParams::add(std::string_view key, boost::json::value value) {
@@ -55,10 +56,8 @@ KMRequestParams& KMRequestParams::addInOrder(
 // would cut binary rounding noise instead: 0.29 × 100000 is 28999.999…, which gives 0.28999.
 double KMRequestParams::truncatedToFiveDecimals(double value) {
     if (!std::isfinite(value)) return value;
-    char digits[400];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed);
-    std::string_view text(digits, static_cast<std::size_t>(written.ptr - digits));
-    if (const auto point = text.find('.'); point != std::string_view::npos) text = text.substr(0, std::min(text.size(), point + 6));
+    std::string text = base::text::decimalText(value);
+    if (const auto point = text.find('.'); point != std::string::npos) text.resize(std::min(text.size(), point + 6));
     double truncated = 0;
     std::from_chars(text.data(), text.data() + text.size(), truncated);
     return truncated;

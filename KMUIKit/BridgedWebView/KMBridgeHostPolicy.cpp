@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "KMKit/KMAppInitModel.h"
+#include "KMKit/Network/KMAPISettings.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "platform/base/Settings.h"
 #include "platform/base/Text.h"
@@ -30,5 +31,6 @@ bool KMBridgeHostPolicy::servesPage(const std::string& url) {
     if (!host) return false;
     const auto pagesBase = KMAppInitModel::sharedModel()->h5_base_url;
     return (pagesBase && hostOf(*pagesBase) == host) ||
-           hostOf(KMBFRequest::sharedRequestManager()->baseURL()) == host;
+           hostOf(KMBFRequest::sharedRequestManager()->baseURL()) == host ||
+           hostOf(KMAPISettings::productionBaseURL()) == host;
 }

@@ -8,9 +8,8 @@
 #include <optional>
 
 #include "KMKit/KMAppInitModel.h"
-#include "KMKit/Network/KMBFRequest.h"
+#include "KMKit/Network/KMAPISettings.h"
 #include "platform/base/Text.h"
-#include "platform/net/Session.h"
 
 namespace KMPageAddress {
 
@@ -35,7 +34,7 @@ std::string page(const std::string& fragment) {
 }
 
 std::string apiPage(const char* path, const char* query) {
-    const std::string base = KMBFRequest::sharedRequestManager()->baseURL();
+    const std::string base = KMAPISettings::productionBaseURL();
     const auto api = boost::urls::parse_uri(base);
     if (!api) return {};
     boost::urls::url url;

@@ -193,7 +193,8 @@ void KMPageRelay::didFinishLoad(web::WebView& webView) {
         webView.evaluateJavaScript(check, [weak = weak_from_this(), releases](const std::optional<std::string>& result) {
             auto self = weak.lock();
             if (!self) return;
-            if (result != "true") self->_injectPageScript();
+            // No answer at all: another page has arrived meanwhile, and it is not checked.
+            if (result && *result != "true") self->_injectPageScript();
             if (releases) self->_releaseStartupMessageQueue();
         });
     } else if (releases) {
@@ -204,7 +205,7 @@ void KMPageRelay::didFinishLoad(web::WebView& webView) {
 
 void KMPageRelay::_injectPageScript() {
     auto webView = _webView.lock();
-    if (!webView) return;
+    if (!webView || !_servesCurrentPage()) return;
     const std::filesystem::path directory = _resourceBundle.value_or(base::Bundle::main().resourceDirectory);
     std::ifstream file(directory / kPageScriptResource, std::ios::binary);
     if (!file) return;   // without the script the page has no bridge

@@ -222,6 +222,13 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     return parts;
 }
 
+std::string decimalText(double value)
+{
+    char buffer[400];   // a finite double in fixed notation needs at most 310 characters
+    const auto written = std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed);
+    return std::string(buffer, written.ptr);
+}
+
 std::string join(const std::vector<std::string>& parts, std::string_view separator)
 {
     std::string result;

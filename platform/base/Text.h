@@ -23,6 +23,9 @@ std::string trim(std::string_view text);
 std::int64_t integerValue(std::string_view text);
 // Leading blanks, then the longest decimal number prefix; anything else gives 0.
 double doubleValue(std::string_view text);
+// The shortest decimal text that reads back as the same number, never in exponent form:
+// 1700000000 and 0.00001, not 1.7e+09 and 1e-05.
+std::string decimalText(double value);
 
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 std::string join(const std::vector<std::string>& parts, std::string_view separator);

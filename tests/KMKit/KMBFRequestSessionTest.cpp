@@ -40,7 +40,8 @@ TEST_F(KMBFRequestSessionTest, RecreatingTheSessionUsesTheActiveHostAndPlainUseK
         {"active entry with a port", {"a.example", "b.example:8000"}, 1, "https://b.example:8000/slapi/app/init"},
         {"position past the end", {"a.example", "b.example"}, 7, "https://a.example/slapi/app/init"},
         {"negative position", {"a.example", "b.example"}, -1, "https://a.example/slapi/app/init"},
-        {"entry that is no host", {"not a host/"}, 0, "https://api.kamuro.cn/slapi/app/init"},
+        // No address at all, which the transport refuses: never production unnoticed.
+        {"entry that is no host", {"not a host/"}, 0, "app/init"},
         {"empty list", {}, 0, "https://api.kamuro.cn/slapi/app/init"},
     };
     for (const auto& c : cases) {

@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "KMKit/Network/KMBFRequest.h"
 #include "KMKit/Network/KMRequestParams.h"
 
 namespace {
@@ -27,6 +30,17 @@ TEST(KMRequestParamsTest, PositionsAreCutAfterTheirFifthDecimalAsWritten) {
     }
     EXPECT_TRUE(std::isnan(KMRequestParams::truncatedToFiveDecimals(std::numeric_limits<double>::quiet_NaN())));
     EXPECT_EQ(KMRequestParams::truncatedToFiveDecimals(1e300), 1e300);
+}
+
+TEST(KMRequestParamsTest, NumberedPicturePartsGoOutInTheirNumbersOrder) {
+    KMImages images;
+    for (const char* name : {"pic10", "pic2", "comment_pic1", "pic0", "pic1", "pic11", "carImage", "pic02", "pic"})
+        images.emplace(name, std::string());
+    std::vector<std::string> names;
+    for (const auto& [name, value] : images) names.push_back(name);
+    const std::vector<std::string> expected = {"carImage", "comment_pic1", "pic", "pic0", "pic1",
+                                               "pic02", "pic2", "pic10", "pic11"};
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace

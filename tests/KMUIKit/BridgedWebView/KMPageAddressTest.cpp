@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "KMKit/KMAppInitModel.h"
+#include "KMKit/KMServerAddressModel.h"
+#include "KMKit/Network/KMBFRequest.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -46,6 +48,15 @@ TEST_F(PageAddressTest, ABaseThatIsNoAddressGivesNoAddress) {
     EXPECT_EQ(KMPageAddress::basePage(), "");
     KMAppInitModel::sharedModel()->h5_base_url = std::nullopt;
     EXPECT_EQ(KMPageAddress::orderComment("1"), "");
+}
+
+TEST_F(PageAddressTest, HelpPagesStayOnTheProductionHostWhenATestServerIsChosen) {
+    auto hosts = KMServerAddressModel::sharedModel();
+    hosts->serverAddress = {"api.kamuro.cn", "t1.test.example:8080"};
+    hosts->activeIndex = 1;
+    KMBFRequest::sharedRequestManager(true);
+    EXPECT_EQ(KMPageAddress::faq(), "https://api.kamuro.cn/slapi/page/faq");
+    EXPECT_EQ(KMPageAddress::serviceAgreement(), "https://api.kamuro.cn/slapi/page/cms?id=25");
 }
 
 }  // namespace

@@ -136,6 +136,24 @@ TEST_F(TextTest, DoubleValueReadsTheLongestDecimalPrefix)
     }
 }
 
+TEST_F(TextTest, DecimalTextIsShortestAndNeverInExponentForm)
+{
+    struct Case { double value; const char* expected; };
+    const Case cases[] = {
+        {1700000000.0, "1700000000"},
+        {0.00001, "0.00001"},
+        {31.23456, "31.23456"},
+        {-0.5, "-0.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {0, "0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(base::text::decimalText(c.value), c.expected);
+        EXPECT_EQ(base::text::doubleValue(base::text::decimalText(c.value)), c.value);
+    }
+    EXPECT_EQ(base::text::decimalText(1e300).size(), 301u);
+}
+
 TEST_F(TextTest, SplitAndJoinAreInverse)
 {
     struct Case { const char* text; const char* separator; std::vector<std::string> parts; };
