@@ -29,7 +29,8 @@ constexpr const char* kCarInstruction =
     "除以上要求外，以下车型明确不在洁途洗车服务范围内：\n"
     "皮卡系列，五菱面包系列，长安面包系列，金杯系列，江淮瑞风系列，GMC系列，丰田阿尔法，奔驰唯雅诺";
 
-// https://<web host><path>; the built-in host when the setting names no host.
+// https://<web host><path>: the service's pages are only reached over https; the built-in host
+// when the setting names no host.
 std::string webSiteURL(std::string_view path)
 {
     const std::string setting = base::Settings::shared().value(kWebHostSetting);
