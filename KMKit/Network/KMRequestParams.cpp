@@ -1,6 +1,6 @@
 #include "KMKit/Network/KMRequestParams.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/Text.h"
@@ -28,7 +28,7 @@ KMRequestParams& KMRequestParams::addOrEmpty(std::string_view key, const Text& v
 }
 
 KMRequestParams& KMRequestParams::addJoined(std::string_view key, const std::vector<std::string>& entries) {
-    return entries.empty() ? *this : add(key, joined(entries));
+    return entries.empty() ? *this : add(key, base::text::join(entries, "|"));
 }
 
 KMRequestParams& KMRequestParams::addTruncated(std::string_view key, double value) {
@@ -58,18 +58,7 @@ double KMRequestParams::truncatedToFiveDecimals(double value) {
     if (!std::isfinite(value)) return value;
     std::string text = base::text::decimalText(value);
     if (const auto point = text.find('.'); point != std::string::npos) text.resize(std::min(text.size(), point + 6));
-    double truncated = 0;
-    std::from_chars(text.data(), text.data() + text.size(), truncated);
-    return truncated;
-}
-
-std::string KMRequestParams::joined(const std::vector<std::string>& entries) {
-    std::string text;
-    for (const auto& entry : entries) {
-        if (&entry != &entries.front()) text += '|';
-        text += entry;
-    }
-    return text;
+    return base::text::doubleValue(text);
 }
 
 std::optional<boost::json::value> KMRequestParams::given(const Text& value) {

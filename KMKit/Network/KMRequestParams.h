@@ -46,7 +46,6 @@ public:
 
     // The value cut after its fifth decimal, toward zero, as written in decimals.
     static double truncatedToFiveDecimals(double value);
-    static std::string joined(const std::vector<std::string>& entries);
     // A text as an entry of addInOrder: none when it is not given.
     static std::optional<boost::json::value> given(const Text& value);
 
