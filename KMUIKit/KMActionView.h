@@ -36,7 +36,6 @@ public:
     void layoutSubviews() override;
 
 protected:
-    KMActionView() = default;
     explicit KMActionView(const ui::Rect& frame) : ui::Button(frame) {}
     void init() override;
 };

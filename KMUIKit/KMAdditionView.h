@@ -15,7 +15,6 @@ public:
     void layoutSubviews() override;
 
 protected:
-    KMAdditionView() = default;
     explicit KMAdditionView(const ui::Rect& frame) : KMActionView(frame) {}
     void init() override;
 };

@@ -158,7 +158,6 @@ void KMAlertSheetView::hide() {
     setAlpha(1);
     // Leaves the view on any end of the animation, so no invisible sheet stays on top. The
     // superview keeps the sheet alive meanwhile; a strong capture would tie it to its own animation.
-    std::weak_ptr<ui::View> weakSelf = shared_from_this();
     ui::View::animate(
         kAnimationDuration,
         [this] {
@@ -167,9 +166,7 @@ void KMAlertSheetView::hide() {
             contentView->setFrame(panel);
             setAlpha(0);
         },
-        [weakSelf](bool) {
-            if (auto self = weakSelf.lock()) self->removeFromSuperview();
-        });
+        KMKit::weakCallback(this, [](KMAlertSheetView& self, bool) { self.removeFromSuperview(); }));
 }
 
 void KMAlertSheetView::rowPressed(ui::Control& row) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KMUIKit/KMOverlayHost.h"
 #include "KMUIKit/UIButtonKMUIIKit.h"
 #include "KMUIKit/UIFontKMKit.h"
 #include "KMUIKit/WeakSelf.h"
@@ -171,11 +172,8 @@ void KMAlertView::show() {
     const auto window = ui::Window::keyWindow();
     if (!window) return;
     window->endEditing(true);
-    const auto subviews = window->subviews();
-    if (subviews.empty()) return;
-    const auto& host = subviews.back();
-    // Whatever still animates on the host (an earlier alert or notice) jumps to its end.
-    for (const auto& view : host->subviews()) view->layer.removeAllAnimations();
+    const auto host = KMOverlayHost::settledTopView(*window);
+    if (!host) return;
     host->addSubview(shared_from_this());
     runShowAnimation();
 }
@@ -206,12 +204,8 @@ void KMAlertView::hide() {
     // Leaves the view tree on any end of the fade, so no invisible alert stays on top
     // swallowing taps. The window keeps the alert alive until then; a strong capture would tie
     // the alert to the animation on its own subview.
-    std::weak_ptr<ui::View> weakSelf = shared_from_this();
-    ui::View::animate(
-        kFadeDuration, [this] { backgroundView->setAlpha(0); },
-        [weakSelf](bool) {
-            if (auto self = weakSelf.lock()) self->removeFromSuperview();
-        });
+    ui::View::animate(kFadeDuration, [this] { backgroundView->setAlpha(0); },
+                      KMKit::weakCallback(this, [](KMAlertView& self, bool) { self.removeFromSuperview(); }));
 }
 
 void KMAlertView::buttonPressed(long index) {

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "KMUIKit/KMLoadingIndicator.h"
 #include "KMUIKit/KMToast.h"
 #include "KMUIKit/WeakSelf.h"
 #include "platform/sdk/Analytics.h"
@@ -26,16 +27,7 @@ void KMBaseViewController::viewWillPopback() {
 
 std::shared_ptr<ui::ProgressIndicator> KMBaseViewController::makeLoadingIndicator(ui::View& host) {
     // Placed by the screen's own view, also when it goes over another view.
-    auto indicator = ui::ProgressIndicator::create({40, view()->bounds().height() / 2 - 22, 240, 44});
-    indicator->setMode(ui::ProgressIndicatorMode::Indeterminate);
-    indicator->animationType = ui::ProgressIndicatorAnimation::Zoom;
-    indicator->margin = 15;
-    indicator->setLabelText(kLoadingText);
-    indicator->setLabelFont(ui::Font::system(15));
-    indicator->removeFromSuperViewOnHide = true;
-    host.addSubview(indicator);
-    indicator->show(true);
-    return indicator;
+    return KMLoadingIndicator::showOn(host, view()->bounds().height());
 }
 
 void KMBaseViewController::showLoadingHUD() { showLoadingHUD(view()); }

@@ -56,8 +56,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    static constexpr const char* kLoadingText = "加载中...";
-
 protected:
     KMBaseViewController() = default;
 

@@ -1,5 +1,6 @@
 #include "KMUIKit/KMToast.h"
 
+#include "KMUIKit/KMOverlayHost.h"
 #include "platform/base/Text.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Window.h"
@@ -7,12 +8,8 @@
 void KMToast::showHUDWithText(const std::optional<std::string>& text) {
     const auto window = ui::Window::keyWindow();
     if (!window) return;
-    const auto views = window->subviews();
-    if (views.empty()) return;
-    const auto& host = views.back();
-
-    // Whatever still animates on the host (an earlier notice, an alert) jumps to its end.
-    for (const auto& view : host->subviews()) view->layer.removeAllAnimations();
+    const auto host = KMOverlayHost::settledTopView(*window);
+    if (!host) return;
 
     auto notice = ui::ProgressIndicator::create({40, host->bounds().height() / 2 - 22, 240, 44});
     notice->setMode(ui::ProgressIndicatorMode::Text);

@@ -27,8 +27,8 @@ bool KMBridgeHostPolicy::servesPage(const std::string& url) {
     const bool secure = page->scheme_id() == boost::urls::scheme::https;
     const bool plain = page->scheme_id() == boost::urls::scheme::http;
     if (!secure && !(plain && base::Settings::shared().boolValue(kAllowHttpSetting))) return false;
-    const auto host = hostOf(url);
-    if (!host) return false;
+    if (page->host().empty()) return false;
+    const std::string host = base::text::toLower(page->host());
     const auto pagesBase = KMAppInitModel::sharedModel()->h5_base_url;
     return (pagesBase && hostOf(*pagesBase) == host) ||
            hostOf(KMBFRequest::sharedRequestManager()->baseURL()) == host ||

@@ -5,9 +5,9 @@
 
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
+#include "KMUIKit/KMLoadingIndicator.h"
 #include "KMUIKit/WeakSelf.h"
 #include "platform/base/NotificationCenter.h"
-#include "platform/base/Text.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/ViewController.h"
 
@@ -21,12 +21,9 @@ constexpr const char* kUnsupportedMessage = "版本不支持";
 void KMBridgedWebView::init() {
     WebView::init();
     setupBridge();
-    readTitle = true;
     base::NotificationCenter::defaultCenter().addObserver(
         this, base::kApplicationWillEnterForeground,
-        [weak = KMKit::weakSelf(this)](const base::Notification&) {
-            if (auto self = weak.lock()) self->enterForground();
-        });
+        KMKit::weakCallback(this, [](KMBridgedWebView& self, const base::Notification&) { self.enterForground(); }));
 }
 
 KMBridgedWebView::~KMBridgedWebView() {
@@ -38,12 +35,11 @@ KMBridgedWebView::~KMBridgedWebView() {
 void KMBridgedWebView::setupBridge() {
     if (bridge) return;
     KMPageRelay::enableLogging();
-    auto self = KMKit::weakSelf(this);
+    const auto self = std::static_pointer_cast<KMBridgedWebView>(shared_from_this());
     bridge = KMPageRelay::bridgeForWebView(
-        std::static_pointer_cast<web::WebView>(shared_from_this()), std::weak_ptr<web::WebViewDelegate>(self.lock()),
-        [self](const KMPageRelay::Data& data, const KMPageRelay::Responder& responder) {
-            if (auto webView = self.lock()) webView->handlePageRequest(data, responder);
-        });
+        self, std::weak_ptr<web::WebViewDelegate>(self),
+        KMKit::weakCallback(this, [](KMBridgedWebView& webView, const KMPageRelay::Data& data,
+                                     const KMPageRelay::Responder& responder) { webView.handlePageRequest(data, responder); }));
     setBackgroundColor(ui::Color::whiteColor());
     scrollView->setBackgroundColor(ui::Color::whiteColor());
     scrollView->bounces = false;
@@ -98,12 +94,12 @@ void KMBridgedWebView::setForgroundModel(bool forgroundModel) {
         forgroundModel_ = false;
         return;
     }
-    const std::string address = currentURL();
-    const auto url = boost::urls::parse_uri(address);
-    const std::string scheme = url ? base::text::toUpper(url->scheme()) : std::string();
+    const auto url = boost::urls::parse_uri(currentURL());
+    const bool webPage = url && (url->scheme_id() == boost::urls::scheme::http ||
+                                 url->scheme_id() == boost::urls::scheme::https);
     // A page without address, or none at all: load the last request again, unless it is
     // still on its way.
-    if (scheme == "HTTP" || scheme == "HTTPS")
+    if (webPage)
         sendCommand("resume");
     else if (indexRequest && !isLoading())
         loadRequest(*indexRequest);
@@ -126,15 +122,7 @@ std::optional<std::vector<std::string>> KMBridgedWebView::getNativeSupportAction
 
 void KMBridgedWebView::showLoadingHUD() {
     hiddenLoadingHUD();
-    hud = ui::ProgressIndicator::create(ui::Rect(40, bounds().height() / 2 - 22, 240, 44));
-    hud->setMode(ui::ProgressIndicatorMode::Indeterminate);
-    hud->animationType = ui::ProgressIndicatorAnimation::Zoom;
-    hud->margin = 15;
-    hud->setLabelText("加载中...");
-    hud->setLabelFont(ui::Font::system(15));
-    hud->removeFromSuperViewOnHide = true;
-    addSubview(hud);
-    hud->show(true);
+    hud = KMLoadingIndicator::showOn(*this, bounds().height());
 }
 
 void KMBridgedWebView::hiddenLoadingHUD() {
@@ -160,11 +148,11 @@ bool KMBridgedWebView::shouldStartLoad(web::WebView&, const web::URLRequest&, we
 
 void KMBridgedWebView::didFinishLoad(web::WebView&) {
     if (readTitle) {
-        evaluateJavaScript("document.title", [weak = KMKit::weakSelf(this)](const std::optional<std::string>& title) {
-            auto self = weak.lock();
-            if (!self || !title || title->empty()) return;
-            if (auto screen = self->viewController.lock()) screen->setTitle(*title);
-        });
+        evaluateJavaScript("document.title", KMKit::weakCallback(this, [](KMBridgedWebView& self,
+                                                                          const std::optional<std::string>& title) {
+            if (!title || title->empty()) return;
+            if (auto screen = self.viewController.lock()) screen->setTitle(*title);
+        }));
         readTitle = false;
     }
     hiddenLoadingHUD();

@@ -72,7 +72,7 @@ void KMBridgedWebViewController::viewWillPopback() {
         webView->goBack();
         return;
     }
-    if (auto navigation = navigationController()) navigation->popViewController(true);
+    KMBaseViewController::viewWillPopback();
 }
 
 void KMBridgedWebViewController::pushFAQViewController(const std::shared_ptr<ui::ViewController>& screen) {

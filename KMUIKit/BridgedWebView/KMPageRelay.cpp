@@ -8,10 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "KMUIKit/BridgedWebView/KMBridgeHostPolicy.h"
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
@@ -92,7 +91,6 @@ void KMPageRelay::_platformSpecificSetup(const std::shared_ptr<web::WebView>& we
     _messageHandler = std::move(handler);
     _webView = webView;
     _webViewDelegate = std::move(webViewDelegate);
-    _messageHandlers.clear();
     _resourceBundle = std::move(resourceDirectory);
     if (webView) webView->delegate = weak_from_this();
 }
@@ -207,11 +205,9 @@ void KMPageRelay::_injectPageScript() {
     auto webView = _webView.lock();
     if (!webView || !_servesCurrentPage()) return;
     const std::filesystem::path directory = _resourceBundle.value_or(base::Bundle::main().resourceDirectory);
-    std::ifstream file(directory / kPageScriptResource, std::ios::binary);
-    if (!file) return;   // without the script the page has no bridge
-    std::ostringstream text;
-    text << file.rdbuf();
-    webView->evaluateJavaScript(text.str());
+    const auto script = base::atomicfile::read(directory / kPageScriptResource);
+    if (!script) return;   // without the script the page has no bridge
+    webView->evaluateJavaScript(*script);
 }
 
 void KMPageRelay::_releaseStartupMessageQueue() {
