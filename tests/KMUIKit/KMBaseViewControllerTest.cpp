@@ -47,11 +47,7 @@ protected:
         return navigation;
     }
     static std::vector<std::shared_ptr<ui::ProgressIndicator>> indicatorsOn(const ui::View& host) {
-        std::vector<std::shared_ptr<ui::ProgressIndicator>> found;
-        for (const auto& view : host.subviews()) {
-            if (auto indicator = std::dynamic_pointer_cast<ui::ProgressIndicator>(view)) found.push_back(indicator);
-        }
-        return found;
+        return kmuitest::indicatorsOn(host);
     }
     static const std::vector<sdk::Analytics::PageView>& pageViews() { return sdk::Analytics::shared().pageViews(); }
 };

@@ -20,11 +20,7 @@ protected:
 
     // The notices on a view, bottom first.
     static std::vector<std::shared_ptr<ui::ProgressIndicator>> noticesOn(const ui::View& host) {
-        std::vector<std::shared_ptr<ui::ProgressIndicator>> notices;
-        for (const auto& view : host.subviews()) {
-            if (auto notice = std::dynamic_pointer_cast<ui::ProgressIndicator>(view)) notices.push_back(notice);
-        }
-        return notices;
+        return kmuitest::indicatorsOn(host);
     }
 };
 

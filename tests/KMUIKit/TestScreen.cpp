@@ -31,6 +31,14 @@ std::string TestScreen::tree() const { return treeOf(*window); }
                                          << ", " << expected.width() << ", " << expected.height() << ")";
 }
 
+std::vector<std::shared_ptr<ui::ProgressIndicator>> indicatorsOn(const ui::View& host) {
+    std::vector<std::shared_ptr<ui::ProgressIndicator>> found;
+    for (const auto& view : host.subviews()) {
+        if (auto indicator = std::dynamic_pointer_cast<ui::ProgressIndicator>(view)) found.push_back(indicator);
+    }
+    return found;
+}
+
 std::string treeOf(const ui::View& view, int depth) {
     std::string out = std::string(static_cast<std::size_t>(depth) * 2, ' ') + view.describe() + "\n";
     for (const auto& child : view.subviews()) out += treeOf(*child, depth + 1);

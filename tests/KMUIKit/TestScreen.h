@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -25,6 +27,9 @@ struct TestScreen {
 
 // Whether two rectangles agree up to rounding (views keep centre and size, not the frame).
 ::testing::AssertionResult rectNear(const ui::Rect& actual, const ui::Rect& expected);
+
+// The progress indicators (loading indicators and notices) right on a view, bottom first.
+std::vector<std::shared_ptr<ui::ProgressIndicator>> indicatorsOn(const ui::View& host);
 
 // A view and its descendants as indented lines.
 std::string treeOf(const ui::View& view, int depth = 0);

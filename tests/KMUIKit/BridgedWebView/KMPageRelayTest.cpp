@@ -49,6 +49,17 @@ protected:
         return bridgetest::evaluate(env, *webView, script);
     }
     void open(const std::string& url, const std::string& html) { bridgetest::open(env, *server, *webView, url, html); }
+    // The page posts a request and the application sends a message: a served page fetches its
+    // queue once, its request is handled and the message reaches it; any other page gets neither.
+    void expectServed(bool served) {
+        evaluate(R"(post([{data: {action: 'share'}}]))");
+        relay->send(json::value("secret"));
+        env.runUntilIdle();
+
+        EXPECT_EQ(evaluate("fetches"), served ? "1" : "0");
+        EXPECT_EQ(requests.size(), served ? 1u : 0u);
+        EXPECT_EQ(evaluate("rawText.length"), served ? "1" : "0");
+    }
 
     testsupport::TaskEnvironment env;
     std::shared_ptr<net::FakeTransport> server = net::FakeTransport::install();
@@ -176,14 +187,7 @@ TEST_F(PageRelayTest, PagesOffTheServiceHostsGetNoBridge) {
         base::Settings::shared().set("bridge_allow_http", c.allowHttp ? "1" : "0");
         requests.clear();
         open(c.url, kWirePage);
-
-        evaluate(R"(post([{data: {action: 'share'}}]))");
-        relay->send(json::value("secret"));
-        env.runUntilIdle();
-
-        EXPECT_EQ(evaluate("fetches"), c.served ? "1" : "0");
-        EXPECT_EQ(requests.size(), c.served ? 1u : 0u);
-        EXPECT_EQ(evaluate("rawText.length"), c.served ? "1" : "0");
+        expectServed(c.served);
     }
 
     open("https://evil.example.com/orders.html", kServicePage);
@@ -212,14 +216,7 @@ TEST_F(PageRelayTest, ARedirectedPageIsJudgedByTheAddressItEndedOn) {
         EXPECT_EQ(webView->currentURL(), c.landed);
         EXPECT_EQ(target->events, (std::vector<std::string>{"should " + c.requested, "start", "should " + c.landed,
                                                             "finish"}));
-
-        evaluate(R"(post([{data: {action: 'share'}}]))");
-        relay->send(json::value("secret"));
-        env.runUntilIdle();
-
-        EXPECT_EQ(evaluate("fetches"), c.served ? "1" : "0");
-        EXPECT_EQ(requests.size(), c.served ? 1u : 0u);
-        EXPECT_EQ(evaluate("rawText.length"), c.served ? "1" : "0");
+        expectServed(c.served);
     }
 }
 
