@@ -9,9 +9,7 @@ void CollectionViewCell::init() {
 }
 
 void CollectionViewCell::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceSubview(backgroundView_, std::move(view), true);
     setNeedsLayout();
 }
 

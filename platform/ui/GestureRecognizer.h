@@ -70,7 +70,6 @@ protected:
     // that ends, is cancelled or fails returns to Possible afterwards.
     void setState(GestureState state);
     void setLocation(Point locationInWindow) { location_ = locationInWindow; }
-    void setTouches(int touches) { touches_ = touches; }
 
 private:
     friend void addGestureRecognizer(View& view, std::shared_ptr<GestureRecognizer> recognizer);

@@ -3,10 +3,9 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/SharedValue.h"
 
@@ -26,30 +25,23 @@ Registry& registry() {
     return *instance;
 }
 
-std::optional<double> number(const boost::json::value& v) {
-    if (v.is_int64()) return static_cast<double>(v.get_int64());
-    if (v.is_uint64()) return static_cast<double>(v.get_uint64());
-    if (v.is_double()) return v.get_double();
-    return std::nullopt;
-}
-
 // Reads {"name": [width, height]}; entries of any other shape are skipped.
 std::map<std::string, Size> readManifest(const std::filesystem::path& path) {
     std::map<std::string, Size> out;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return out;
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    const auto contents = base::atomicfile::read(path);
+    if (!contents) return out;
     boost::system::error_code error;
-    const boost::json::value root = boost::json::parse(buffer.str(), error);
+    const boost::json::value root = boost::json::parse(*contents, error);
     const boost::json::object* entries = error ? nullptr : root.if_object();
     if (!entries) return out;
     for (const auto& entry : *entries) {
         const boost::json::array* pair = entry.value().if_array();
         if (!pair || pair->size() != 2) continue;
-        const auto width = number((*pair)[0]);
-        const auto height = number((*pair)[1]);
-        if (width && height && *width >= 0 && *height >= 0) out[std::string(entry.key())] = {*width, *height};
+        boost::system::error_code widthError;
+        boost::system::error_code heightError;
+        const double width = (*pair)[0].to_number<double>(widthError);
+        const double height = (*pair)[1].to_number<double>(heightError);
+        if (!widthError && !heightError && width >= 0 && height >= 0) out[std::string(entry.key())] = {width, height};
     }
     return out;
 }
@@ -68,12 +60,12 @@ std::optional<Size> lookUp(const std::string& name) {
     return std::nullopt;
 }
 
+}  // namespace
+
 bool swapsSides(ImageOrientation o) {
     return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored ||
            o == ImageOrientation::RightMirrored;
 }
-
-}  // namespace
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     if (name.empty()) return nullptr;

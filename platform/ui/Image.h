@@ -13,6 +13,10 @@ namespace ui {
 
 enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
 
+// True for the left/right orientations, which show the stored pixels turned a quarter, so that
+// width and height trade places.
+bool swapsSides(ImageOrientation orientation);
+
 // An immutable image: either a named resource whose point size comes from the manifest
 // `images.json` in the bundle's resource directory ({"name": [width, height], ...}), or a
 // bitmap of RGBA pixels (8 bits a channel, row by row) with a scale and an orientation,

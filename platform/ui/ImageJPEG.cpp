@@ -36,9 +36,7 @@ void sourcePixel(ImageOrientation orientation, int w, int h, int outX, int outY,
 Bitmap upright(const Image& image) {
     const int w = image.pixelWidth();
     const int h = image.pixelHeight();
-    const bool turned = image.orientation() == ImageOrientation::Left || image.orientation() == ImageOrientation::Right ||
-                        image.orientation() == ImageOrientation::LeftMirrored ||
-                        image.orientation() == ImageOrientation::RightMirrored;
+    const bool turned = swapsSides(image.orientation());
     Bitmap out{turned ? h : w, turned ? w : h, {}};
     if (image.orientation() == ImageOrientation::Up) {
         out.rgba = image.pixels();

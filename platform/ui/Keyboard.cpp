@@ -14,10 +14,10 @@ boost::json::object rectObject(const Rect& rect) {
 std::optional<double> numberIn(const boost::json::object& object, const char* key) {
     const auto* value = object.if_contains(key);
     if (!value) return std::nullopt;
-    if (const auto* d = value->if_double()) return *d;
-    if (const auto* i = value->if_int64()) return double(*i);
-    if (const auto* u = value->if_uint64()) return double(*u);
-    return std::nullopt;
+    boost::system::error_code error;
+    const double number = value->to_number<double>(error);
+    if (error) return std::nullopt;
+    return number;
 }
 
 }  // namespace

@@ -92,21 +92,12 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
                                       const std::vector<std::shared_ptr<ViewController>>& removed) {
     const auto to = topViewController();
     const bool onScreen = isOnScreen() && from != to;
-    if (onScreen) {
-        if (to) to->view();
-        if (from) from->beginAppearanceTransition(false, animated);
-        if (to) to->beginAppearanceTransition(true, animated);
-    }
+    if (onScreen) beginChildSwitch(from, to, animated);
     for (const auto& c : removed) {
         if (c->parentViewController().get() == this) clearParentOf(*c);
     }
     showTop();
-    if (onScreen) {
-        TransitionScheduler::run(animated, [from, to] {
-            if (from) from->endAppearanceTransition();
-            if (to) to->endAppearanceTransition();
-        });
-    }
+    if (onScreen) TransitionScheduler::run(animated, [from, to] { endChildSwitch(from, to); });
 }
 
 Rect NavigationController::contentFrameFor(const ViewController& controller) {

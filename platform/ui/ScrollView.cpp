@@ -176,8 +176,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     View::animate(kScrollAnimationDuration, [&] { applyZoom(scale); }, [weak](bool finished) {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self || !finished) return;
-        auto view = self->zoomingView();
-        if (auto d = self->scrollDelegate()) d->scrollViewDidEndZooming(*self, view.get(), self->zoomScale_);
+        self->notifyZoomEnded();
     });
 }
 
@@ -198,8 +197,7 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated) {
     View::animate(kScrollAnimationDuration, change, [weak](bool finished) {
         auto self = std::static_pointer_cast<ScrollView>(weak.lock());
         if (!self || !finished) return;
-        auto zoomed = self->zoomingView();
-        if (auto d = self->scrollDelegate()) d->scrollViewDidEndZooming(*self, zoomed.get(), self->zoomScale_);
+        self->notifyZoomEnded();
     });
 }
 
@@ -217,6 +215,10 @@ void ScrollView::endZooming() {
     if (!zooming_) return;
     const auto keep = shared_from_this();
     zooming_ = false;
+    notifyZoomEnded();
+}
+
+void ScrollView::notifyZoomEnded() {
     auto view = zoomingView();
     if (auto d = scrollDelegate()) d->scrollViewDidEndZooming(*this, view.get(), zoomScale_);
 }

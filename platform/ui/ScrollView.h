@@ -95,6 +95,8 @@ protected:
 private:
     std::shared_ptr<View> zoomingView();
     void applyZoom(double scale);
+    // Tells the delegate that a zoom has come to rest at the current scale.
+    void notifyZoomEnded();
     Point clampedOffset(Point offset) const;
     bool scrollsHorizontally() const;
     bool scrollsVertically() const;

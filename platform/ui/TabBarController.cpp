@@ -60,16 +60,9 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
                 : kept != pages_.end() ? static_cast<std::size_t>(kept - pages_.begin()) : 0;
     const auto now = selectedViewController();
     const bool onScreen = isOnScreen() && old != now;
-    if (onScreen) {
-        if (now) now->view();
-        if (old) old->beginAppearanceTransition(false, false);
-        if (now) now->beginAppearanceTransition(true, false);
-    }
+    if (onScreen) beginChildSwitch(old, now, false);
     showSelected();
-    if (onScreen) {
-        if (old) old->endAppearanceTransition();
-        if (now) now->endAppearanceTransition();
-    }
+    if (onScreen) endChildSwitch(old, now);
 }
 
 void TabBarController::setSelectedIndex(std::size_t index) {
@@ -79,16 +72,9 @@ void TabBarController::setSelectedIndex(std::size_t index) {
     selected_ = index;
     const auto now = selectedViewController();
     const bool onScreen = isOnScreen();
-    if (onScreen) {
-        now->view();
-        if (old) old->beginAppearanceTransition(false, false);
-        now->beginAppearanceTransition(true, false);
-    }
+    if (onScreen) beginChildSwitch(old, now, false);
     showSelected();
-    if (onScreen) {
-        if (old) old->endAppearanceTransition();
-        now->endAppearanceTransition();
-    }
+    if (onScreen) endChildSwitch(old, now);
 }
 
 void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& controller) {

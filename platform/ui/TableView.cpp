@@ -47,25 +47,19 @@ std::shared_ptr<TableViewDelegate> TableView::tableDelegate() const {
 // ---- Supplementary views ----
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
-    if (tableHeaderView_) tableHeaderView_->removeFromSuperview();
-    tableHeaderView_ = std::move(view);
-    if (tableHeaderView_) addSubview(tableHeaderView_);
+    replaceSubview(tableHeaderView_, std::move(view));
     buildGeometry();
     setNeedsLayout();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
-    if (tableFooterView_) tableFooterView_->removeFromSuperview();
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_) addSubview(tableFooterView_);
+    replaceSubview(tableFooterView_, std::move(view));
     buildGeometry();
     setNeedsLayout();
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceSubview(backgroundView_, std::move(view), true);
     setNeedsLayout();
 }
 

@@ -45,9 +45,7 @@ void TableViewCell::init() {
 }
 
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
-    if (accessoryView_) accessoryView_->removeFromSuperview();
-    accessoryView_ = std::move(view);
-    if (accessoryView_) addSubview(accessoryView_);
+    replaceSubview(accessoryView_, std::move(view));
     setNeedsLayout();
 }
 
@@ -57,9 +55,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_) backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) insertSubview(backgroundView_, 0);
+    replaceSubview(backgroundView_, std::move(view), true);
     setNeedsLayout();
 }
 

@@ -44,7 +44,6 @@ public:
     TextAlignment textAlignment = TextAlignment::Left;
     KeyboardType keyboardType = KeyboardType::Default;
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
-    bool secureTextEntry = false;
     bool editable = true;
 
     bool isEditing() const { return editing_; }

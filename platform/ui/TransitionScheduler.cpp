@@ -29,8 +29,6 @@ void TransitionScheduler::flush() {
     }
 }
 
-bool TransitionScheduler::hasPending() { return static_cast<bool>(pending().finish); }
-
 void TransitionScheduler::run(bool animated, std::function<void()> finish) {
     flush();
     if (!animated) {

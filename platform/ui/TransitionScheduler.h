@@ -12,7 +12,6 @@ public:
     static void run(bool animated, std::function<void()> finish);
     // Runs the pending finish now, if any.
     static void flush();
-    static bool hasPending();
 };
 
 }  // namespace ui

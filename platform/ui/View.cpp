@@ -145,6 +145,12 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const std::shar
     insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()));
 }
 
+void View::replaceSubview(std::shared_ptr<View>& slot, std::shared_ptr<View> view, bool atBack) {
+    if (slot) slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot) insertSubview(slot, atBack ? 0 : subviews_.size());
+}
+
 void View::removeFromSuperview() {
     if (!superview()) return;
     const auto self = shared_from_this();   // the superview may hold the last reference

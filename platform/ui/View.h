@@ -197,6 +197,9 @@ protected:
     void noteAnimatedChange();
     // " (x,y,w,h)" plus flags that matter to a reader (hidden, alpha, tag), for describe().
     std::string describeGeometry() const;
+    // Puts `view` into `slot` in place of the view held there, which leaves its superview; the new
+    // view goes in front of the other subviews or, with `atBack`, behind them.
+    void replaceSubview(std::shared_ptr<View>& slot, std::shared_ptr<View> view, bool atBack = false);
 
 private:
     friend class ViewController;

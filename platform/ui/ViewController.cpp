@@ -7,6 +7,18 @@
 #include "platform/ui/Window.h"
 
 namespace ui {
+namespace {
+
+// The closest controller of type T among the ancestors of `controller`, or nullptr.
+template <class T>
+std::shared_ptr<T> nearestContainer(const ViewController& controller) {
+    for (auto c = controller.parentViewController(); c; c = c->parentViewController()) {
+        if (auto container = std::dynamic_pointer_cast<T>(c)) return container;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 std::shared_ptr<View> ViewController::view() {
     if (!view_ && !loadingView_) {
@@ -53,17 +65,11 @@ void ViewController::setTitle(std::string title) {
 }
 
 std::shared_ptr<NavigationController> ViewController::navigationController() const {
-    for (auto c = parentViewController(); c; c = c->parentViewController()) {
-        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(c)) return navigation;
-    }
-    return nullptr;
+    return nearestContainer<NavigationController>(*this);
 }
 
 std::shared_ptr<TabBarController> ViewController::tabBarController() const {
-    for (auto c = parentViewController(); c; c = c->parentViewController()) {
-        if (auto tabs = std::dynamic_pointer_cast<TabBarController>(c)) return tabs;
-    }
-    return nullptr;
+    return nearestContainer<TabBarController>(*this);
 }
 
 std::shared_ptr<ViewController> ViewController::outermost() {
@@ -144,6 +150,19 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
         viewWillDisappear(animated);
     }
     for (const auto& child : appearanceChildren()) child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::beginChildSwitch(const std::shared_ptr<ViewController>& from,
+                                      const std::shared_ptr<ViewController>& to, bool animated) {
+    if (to) to->view();
+    if (from) from->beginAppearanceTransition(false, animated);
+    if (to) to->beginAppearanceTransition(true, animated);
+}
+
+void ViewController::endChildSwitch(const std::shared_ptr<ViewController>& from,
+                                    const std::shared_ptr<ViewController>& to) {
+    if (from) from->endAppearanceTransition();
+    if (to) to->endAppearanceTransition();
 }
 
 void ViewController::endAppearanceTransition() {

@@ -92,6 +92,11 @@ protected:
     static void clearParentOf(ViewController& child) { child.parent_.reset(); }
     // The outermost container of this screen (itself when it has none).
     std::shared_ptr<ViewController> outermost();
+    // A container switching its shown child from `from` to `to` (either may be null): begin loads
+    // the view of `to` and sends the will-calls, `from` first; end sends the did-calls in the same order.
+    static void beginChildSwitch(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
+                                 bool animated);
+    static void endChildSwitch(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to);
 
 private:
     friend class Window;
