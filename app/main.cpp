@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     quitOnTerminationSignals();
     base::RunLoop::main().reset();
-    base::AppHome::set(base::AppHome::path());
+    base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
     ui::Application::shared().launch(std::make_shared<StartupDelegate>());
     if (console) return harness::Console(STDIN_FILENO, std::cout).run();
     base::RunLoop::main().run();

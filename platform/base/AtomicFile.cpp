@@ -62,7 +62,7 @@ std::optional<std::string> read(const std::filesystem::path& file, std::error_co
     }
 }
 
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& file) {
+bool setAside(const std::filesystem::path& file) {
     constexpr int kMaxCopies = 1000;
     for (int copy = 1; copy <= kMaxCopies; ++copy) {
         auto aside = file;
@@ -70,10 +70,9 @@ std::optional<std::filesystem::path> setAside(const std::filesystem::path& file)
         std::error_code error;
         if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) continue;
         std::filesystem::rename(file, aside, error);
-        if (error) return std::nullopt;
-        return aside;
+        return !error;
     }
-    return std::nullopt;
+    return false;
 }
 
 bool write(const std::filesystem::path& file, std::string_view contents) {

@@ -16,9 +16,9 @@ std::optional<std::string> read(const std::filesystem::path& file);
 std::optional<std::string> read(const std::filesystem::path& file, std::error_code& error);
 
 // Moves a file that could not be used out of the way, to `file` + ".corrupt" or, when that
-// name is taken, + ".2.corrupt", ".3.corrupt", ...; an earlier copy is never replaced. The
-// name it was moved to, or nullopt when it could not be moved.
-std::optional<std::filesystem::path> setAside(const std::filesystem::path& file);
+// name is taken, + ".2.corrupt", ".3.corrupt", ...; an earlier copy is never replaced. False
+// when it could not be moved.
+bool setAside(const std::filesystem::path& file);
 
 // Writes through a temporary file in the same folder that is flushed and then renamed over
 // `file`, so a reader (or the next start after a crash) sees the old or the new contents,

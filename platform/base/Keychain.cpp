@@ -2,13 +2,12 @@
 
 #include "platform/base/AppHome.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonObjectStore.h"
 
 #include <boost/json/object.hpp>
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <mutex>
 #include <optional>
-#include <system_error>
 
 // The keychain file is one JSON object: item key → its text, e.g. {"kmwqKeyChain": "0C1A…"}.
 // It is read on every call (no copy is kept in memory) and replaced atomically on every change.
@@ -22,22 +21,9 @@ std::mutex& keychainMutex() {
     return mutex;
 }
 
-// The items of the keychain file; none when there is no file. A corrupt file is set aside
-// (see atomicfile::setAside) and holds none. Nothing (nullopt) when the file is there but
-// cannot be read, or a corrupt one cannot be moved: it is kept, and no write may replace it.
+// The items of the keychain file; nullopt when the file must be kept and not written over.
 std::optional<boost::json::object> readItems() {
-    const auto file = AppHome::keychainFile();
-    std::error_code readError;
-    const auto contents = atomicfile::read(file, readError);
-    if (!contents) {
-        if (readError == std::errc::no_such_file_or_directory) return boost::json::object();
-        return std::nullopt;
-    }
-    boost::json::error_code error;
-    auto parsed = boost::json::parse(*contents, error);
-    if (auto* items = parsed.if_object(); !error && items) return std::move(*items);
-    if (!atomicfile::setAside(file)) return std::nullopt;
-    return boost::json::object();
+    return readJsonObjectStore(AppHome::keychainFile());
 }
 
 bool writeItems(const boost::json::object& items) {

@@ -3,10 +3,10 @@
 #include "platform/base/AppHome.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Data.h"
+#include "platform/base/JsonObjectStore.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Text.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <charconv>
 #include <cmath>
@@ -199,23 +199,10 @@ void UserDefaults::reload() {
 void UserDefaults::loadLocked() {
     values_.clear();
     dirty_ = false;
-    keepFile_ = false;
     file_ = AppHome::preferences() / "defaults.json";
-    std::error_code readError;
-    const auto contents = atomicfile::read(file_, readError);
-    if (!contents) {
-        // A file that is there but cannot be read may hold good values: keep it as it is.
-        keepFile_ = readError != std::errc::no_such_file_or_directory;
-        return;
-    }
-    boost::json::error_code parseError;
-    auto parsed = boost::json::parse(*contents, parseError);
-    if (auto* object = parsed.if_object(); !parseError && object) {
-        values_ = std::move(*object);
-        return;
-    }
-    // Not a JSON object: keep it for inspection and start empty.
-    keepFile_ = !atomicfile::setAside(file_);
+    auto values = readJsonObjectStore(file_);
+    keepFile_ = !values;
+    if (values) values_ = std::move(*values);
 }
 
 bool UserDefaults::writeLocked() {

@@ -139,13 +139,16 @@ void Console::answer(bool ok) {
     }
 }
 
-void Console::printTree() {
-    lastTree_ = tester_.tree();
-    out_ << "--- screen ---\n" << lastTree_ << std::flush;
-}
+void Console::printTree() { print(tester_.tree()); }
 
 void Console::printTreeIfChanged() {
-    if (tester_.tree() != lastTree_) printTree();
+    auto tree = tester_.tree();
+    if (tree != lastTree_) print(std::move(tree));
+}
+
+void Console::print(std::string tree) {
+    lastTree_ = std::move(tree);
+    out_ << "--- screen ---\n" << lastTree_ << std::flush;
 }
 
 void Console::quit() {

@@ -35,6 +35,7 @@ private:
     bool execute(const std::string& line);
     void printTreeIfChanged();
     void printTree();
+    void print(std::string tree);   // and remember it as the last tree shown
     void answer(bool ok);
     void quit();
 

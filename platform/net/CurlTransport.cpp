@@ -59,7 +59,8 @@ public:
     // Worker thread: builds the easy handle; false when the request cannot be sent.
     bool prepare();
     void releaseHandles();
-    Response response(CURLcode result) const;
+    // Once the transfer is done: its answer, which takes the received body.
+    Response response(CURLcode result);
 
     CURL* easy = nullptr;
 
@@ -177,7 +178,7 @@ void CurlOperation::releaseHandles() {
     headers_ = nullptr;
 }
 
-Response CurlOperation::response(CURLcode result) const {
+Response CurlOperation::response(CURLcode result) {
     Response response;
     if (result != CURLE_OK) {
         response.outcome = Outcome::Failed;
@@ -186,7 +187,7 @@ Response CurlOperation::response(CURLcode result) const {
     }
     response.outcome = Outcome::Answered;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    response.body = body_;
+    response.body = std::move(body_);
     // After redirects the answer belongs to the last address libcurl went to.
     long redirects = 0;
     const char* effective = nullptr;

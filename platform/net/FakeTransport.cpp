@@ -4,6 +4,7 @@
 #include <boost/url/parse.hpp>
 
 #include "platform/base/RunLoop.h"
+#include "platform/net/RouteMatch.h"
 
 namespace net {
 
@@ -25,6 +26,12 @@ Response answerResponse(std::string url, long status, std::string body) {
     return response;
 }
 
+// The path of a request's URL, which routes are matched against.
+std::string pathOf(const std::string& url) {
+    auto parsed = boost::urls::parse_uri_reference(url);
+    return parsed ? std::string(parsed->path()) : url;
+}
+
 }  // namespace
 
 std::shared_ptr<FakeTransport> FakeTransport::install() {
@@ -42,12 +49,7 @@ std::shared_ptr<Operation> FakeTransport::send(Request request, Operation::Compl
 }
 
 bool FakeTransport::matches(const std::string& url, const std::string& route) {
-    if (route.empty()) return true;
-    auto parsed = boost::urls::parse_uri_reference(url);
-    const std::string path = parsed ? std::string(parsed->path()) : url;
-    if (path.size() < route.size() || path.compare(path.size() - route.size(), route.size(), route) != 0)
-        return false;
-    return path.size() == route.size() || route.front() == '/' || path[path.size() - route.size() - 1] == '/';
+    return routeMatches(pathOf(url), route);
 }
 
 std::vector<FakeTransport::Sent> FakeTransport::requestsTo(const std::string& route) const {
@@ -73,15 +75,7 @@ std::optional<std::size_t> FakeTransport::oldestOpen(const std::string& route) c
 }
 
 const FakeTransport::Script* FakeTransport::scriptFor(const std::string& url) const {
-    const Script* best = nullptr;
-    std::size_t bestLength = 0;
-    for (const auto& [route, script] : scripts_) {
-        if (matches(url, route) && (!best || route.size() > bestLength)) {
-            best = &script;
-            bestLength = route.size();
-        }
-    }
-    return best;
+    return longestRouteMatch(scripts_, pathOf(url));
 }
 
 bool FakeTransport::isHeld(const std::string& url) const {

@@ -24,16 +24,6 @@ void Reachability::startMonitoring() {
     monitoring_ = true;
 }
 
-void Reachability::stopMonitoring() {
-    std::lock_guard lock(mutex_);
-    monitoring_ = false;
-}
-
-bool Reachability::isMonitoring() const {
-    std::lock_guard lock(mutex_);
-    return monitoring_;
-}
-
 bool Reachability::isReachable() const {
     std::lock_guard lock(mutex_);
     return reachable_;

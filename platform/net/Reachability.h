@@ -15,8 +15,6 @@ public:
     static Reachability& shared();
 
     void startMonitoring();
-    void stopMonitoring();
-    bool isMonitoring() const;
     bool isReachable() const;
 
     // Test control: the device's network comes or goes.

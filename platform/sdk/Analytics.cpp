@@ -1,18 +1,17 @@
 #include "platform/sdk/Analytics.h"
 
 #include "platform/base/Settings.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 
 namespace sdk {
 
 Analytics& Analytics::shared() {
-    static Analytics* instance = [] {
-        auto* analytics = new Analytics();
+    // Each fresh client (at first use and after a reset) registers the same built-in default.
+    static base::SharedValue<Analytics> analytics([] {
         base::Settings::shared().registerDefault(kAppKeySetting, "5a1c3e7b9d2f4a6c8e0b1d3f");
-        base::SharedState::registerReset([analytics] { *analytics = Analytics(); });
-        return analytics;
-    }();
-    return *instance;
+        return Analytics();
+    });
+    return *analytics;
 }
 
 std::string Analytics::appKeyFromSettings() {

@@ -44,7 +44,6 @@ public:
     const std::string& appVersion() const { return appVersion_; }
     bool backgroundTaskEnabled() const { return backgroundTaskEnabled_; }
     const std::vector<PageView>& pageViews() const { return pageViews_; }
-    void clearPageViews() { pageViews_.clear(); }
 
 private:
     Analytics() = default;

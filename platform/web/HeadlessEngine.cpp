@@ -37,7 +37,7 @@ std::shared_ptr<HeadlessEngine> HeadlessEngine::create(WebEngineClient& client) 
 HeadlessEngine::~HeadlessEngine() {
     client_ = nullptr;
     cancelLoad();
-    closeDocument(false);
+    closeDocument();
 }
 
 void HeadlessEngine::loadRequest(const URLRequest& request) {
@@ -112,7 +112,7 @@ void HeadlessEngine::navigate(Entry entry, NavigationType type, std::optional<st
     const std::uint64_t serial = nextLoadSerial_++;
     load_ = Load{serial, std::move(entry), historyIndex};
     client_->engineDidStartLoad();
-    if (!alive() || !load_ || load_->serial != serial) return;
+    if (!alive() || !isCurrentLoad(serial)) return;
     if (!load_->entry.html) {
         if (!isFetchable(load_->entry.request.url))
             return failLoad(LoadError::Code::BadURL, "The address is not an http or https address.");
@@ -122,7 +122,7 @@ void HeadlessEngine::navigate(Entry entry, NavigationType type, std::optional<st
     }
     base::postToMain([weak = weak_from_this(), serial] {
         auto self = weak.lock();
-        if (!self || !self->load_ || self->load_->serial != serial) return;
+        if (!self || !self->isCurrentLoad(serial)) return;
         self->commit(*self->load_->entry.html);
         self->runScripts(serial);
     });
@@ -135,7 +135,7 @@ void HeadlessEngine::startFetch(const std::string& url, Arrival arrived) {
     load_->fetch = net::Transport::shared()->send(
         std::move(request), [weak = weak_from_this(), serial, arrived](const net::Response& response) {
             auto self = weak.lock();
-            if (!self || !self->load_ || self->load_->serial != serial || response.outcome == net::Outcome::Cancelled)
+            if (!self || !self->isCurrentLoad(serial) || response.outcome == net::Outcome::Cancelled)
                 return;
             base::RunLoop::main().cancel(self->load_->timeout);
             self->load_->fetch.reset();
@@ -143,7 +143,7 @@ void HeadlessEngine::startFetch(const std::string& url, Arrival arrived) {
         });
     load_->timeout = base::dispatchAfter(load_->entry.request.timeoutInterval, [weak = weak_from_this(), serial, arrived] {
         auto self = weak.lock();
-        if (!self || !self->load_ || self->load_->serial != serial) return;
+        if (!self || !self->isCurrentLoad(serial)) return;
         if (auto fetch = std::move(self->load_->fetch)) fetch->cancel();
         arrived(*self, std::nullopt);
     });
@@ -168,7 +168,7 @@ bool HeadlessEngine::followRedirect(const std::string& url) {
     const std::uint64_t serial = load_->serial;
     const URLRequest redirected{url, load_->entry.request.timeoutInterval};
     const bool allowed = alive() && client_->engineShouldStartLoad(redirected, NavigationType::Other);
-    if (!load_ || load_->serial != serial) return false;   // another navigation has taken over
+    if (!isCurrentLoad(serial)) return false;   // another navigation has taken over
     if (!allowed || !alive()) {
         failLoad(LoadError::Code::Cancelled, "The redirect was refused.");
         return false;
@@ -178,7 +178,7 @@ bool HeadlessEngine::followRedirect(const std::string& url) {
 }
 
 void HeadlessEngine::commit(const std::string& html) {
-    closeDocument(true);
+    closeDocument();
     if (!load_) return;
     if (load_->historyIndex && *load_->historyIndex < history_.size()) {
         historyIndex_ = *load_->historyIndex;
@@ -197,7 +197,7 @@ void HeadlessEngine::commit(const std::string& html) {
 }
 
 void HeadlessEngine::runScripts(std::uint64_t serial) {
-    auto current = [this, serial] { return load_ && load_->serial == serial && document_; };
+    auto current = [this, serial] { return isCurrentLoad(serial) && document_; };
     while (current() && load_->nextScript < load_->scripts.size()) {
         const HtmlScanner::Script script = load_->scripts[load_->nextScript++];
         if (script.src.empty()) {
@@ -236,11 +236,11 @@ void HeadlessEngine::cancelLoad() {
     if (alive()) client_->engineDidFailLoad({LoadError::Code::Cancelled, load.entry.request.url, "The load was cancelled."});
 }
 
-void HeadlessEngine::closeDocument(bool report) {
+void HeadlessEngine::closeDocument() {
     document_.reset();
     const std::size_t open = openFrameLoads_;
     openFrameLoads_ = 0;
-    for (std::size_t i = 0; report && i < open && alive(); ++i)
+    for (std::size_t i = 0; i < open && alive(); ++i)
         client_->engineDidFailLoad({LoadError::Code::Cancelled, currentURL_, "The frame's load was cancelled."});
 }
 

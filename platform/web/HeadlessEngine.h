@@ -91,10 +91,13 @@ private:
     void finishLoad();
     void failLoad(LoadError::Code code, const std::string& description);
     void cancelLoad();
-    void closeDocument(bool report);
+    // Closes the page; its frames' open loads are reported as cancelled.
+    void closeDocument();
     void frameNavigation(std::uint64_t documentSerial, const std::string& url);
     std::optional<std::string> resolve(const std::string& href) const;
     bool alive() const { return client_ != nullptr; }
+    // Whether the load of this serial is still the one in progress.
+    bool isCurrentLoad(std::uint64_t serial) const { return load_ && load_->serial == serial; }
 
     WebEngineClient* client_;
     std::vector<Entry> history_;

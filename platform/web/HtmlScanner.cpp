@@ -1,5 +1,7 @@
 #include "platform/web/HtmlScanner.h"
 
+#include "platform/base/Text.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -10,12 +12,6 @@ namespace {
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
 
 // Position of `needle` (lower case) in `text` at or after `from`, ignoring letter case.
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from) {
@@ -62,7 +58,7 @@ std::map<std::string, std::string> attributes(std::string_view inside) {
         const std::size_t nameStart = at;
         while (at < inside.size() && !isSpace(inside[at]) && inside[at] != '=' && inside[at] != '/') ++at;
         if (at == nameStart) break;
-        std::string name = lowered(inside.substr(nameStart, at - nameStart));
+        std::string name = base::text::toLower(inside.substr(nameStart, at - nameStart));
         while (at < inside.size() && isSpace(inside[at])) ++at;
         std::string value;
         if (at < inside.size() && inside[at] == '=') {
@@ -87,7 +83,7 @@ std::map<std::string, std::string> attributes(std::string_view inside) {
 bool isScriptType(const std::map<std::string, std::string>& attrs) {
     const auto type = attrs.find("type");
     if (type == attrs.end()) return true;
-    const std::string value = lowered(trimmed(type->second));
+    const std::string value = base::text::toLower(trimmed(type->second));
     return value.empty() || value == "text/javascript" || value == "application/javascript";
 }
 

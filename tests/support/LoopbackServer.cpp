@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "platform/net/RouteMatch.h"
+
 #include <boost/json/serialize.hpp>
 #include <chrono>
 #include <condition_variable>
@@ -20,11 +22,6 @@ struct Script {
     std::string contentType;
     std::string location;   // the Location header of a redirect
 };
-
-bool routeMatches(const std::string& path, const std::string& route) {
-    if (path.size() < route.size() || path.compare(path.size() - route.size(), route.size(), route) != 0) return false;
-    return path.size() == route.size() || route.front() == '/' || path[path.size() - route.size() - 1] == '/';
-}
 
 std::optional<std::string> valueOf(const LoopbackServer::Pairs& pairs, const std::string& key) {
     for (const auto& [name, value] : pairs)
@@ -49,20 +46,13 @@ struct LoopbackServer::Impl {
     bool isHeld(const std::string& path) const {
         if (stopping) return false;
         for (const auto& route : held)
-            if (routeMatches(path, route)) return true;
+            if (net::routeMatches(path, route)) return true;
         return false;
     }
 
     std::optional<Script> scriptFor(const std::string& path) const {
-        const Script* best = nullptr;
-        std::size_t bestLength = 0;
-        for (const auto& [route, script] : scripts) {
-            if (routeMatches(path, route) && (!best || route.size() > bestLength)) {
-                best = &script;
-                bestLength = route.size();
-            }
-        }
-        return best ? std::optional<Script>(*best) : std::nullopt;
+        const Script* script = net::longestRouteMatch(scripts, path);
+        return script ? std::optional<Script>(*script) : std::nullopt;
     }
 
     void handle(const httplib::Request& request, httplib::Response& response) {
@@ -108,8 +98,6 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
 }
 
 LoopbackServer::~LoopbackServer() { stop(); }
-
-int LoopbackServer::port() const { return impl_->port; }
 
 std::string LoopbackServer::baseURL() const { return "http://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
 

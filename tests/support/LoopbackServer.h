@@ -43,7 +43,6 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    int port() const;
     std::string baseURL() const;   // "http://127.0.0.1:<port>/"
 
     void answer(const std::string& route, const boost::json::value& json, int status = 200);
