@@ -3,11 +3,10 @@
 #include "KMKit/KMFieldTable.h"
 #include "KMKit/KMJSONConvert.h"
 #include "KMKit/KMJSONMapper.h"
+#include "KMKit/Network/KMAPISettings.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SharedInstance.h"
 
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
 #include <string_view>
 
 namespace {
@@ -34,18 +33,9 @@ constexpr const char* kCarInstruction =
 std::string webSiteURL(std::string_view path)
 {
     const std::string setting = base::Settings::shared().value(kWebHostSetting);
-    auto authority = boost::urls::parse_authority(setting);
-    if (setting.empty() || !authority || authority->has_userinfo() || authority->host().empty())
-        authority = boost::urls::parse_authority(kBuiltInWebHost);
-    boost::urls::url url;
-    url.set_scheme("https");
-    url.set_encoded_authority(authority->buffer());
-    // Boost.URL writes a lone "/" path as "/./"; the root path is an empty absolute path.
-    if (path == "/")
-        url.set_path_absolute(true);
-    else
-        url.set_encoded_path(path);
-    return std::string(url.buffer());
+    if (auto url = KMAPISettings::httpsURL(setting, path))
+        return *url;
+    return KMAPISettings::httpsURL(kBuiltInWebHost, path).value_or(std::string());
 }
 
 }  // namespace

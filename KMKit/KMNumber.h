@@ -22,7 +22,8 @@ public:
     float floatValue() const;   // clamped to the range of float
     bool boolValue() const;   // any non-zero value
 
-    // Decimal text: integers as digits, doubles in their shortest exact form ("8.5", "1e+22").
+    // Decimal text: integers as digits, doubles in their shortest exact form without an
+    // exponent ("8.5", "0.00001").
     std::string stringValue() const;
     boost::json::value toJSON() const;
 

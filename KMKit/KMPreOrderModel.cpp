@@ -2,7 +2,6 @@
 
 #include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMFieldTable.h"
-#include "KMKit/KMJSONConvert.h"
 #include "KMKit/KMJSONMapper.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/LocationCacheManager.h"
@@ -31,8 +30,8 @@ void KMPreOrderModel::decdeResponseData(const boost::json::object& answer)
     KMJSONMapper::fill(*this, answer);
 
     // Interior cleaning is offered where the position is; the configuration is not stored here.
-    if (const auto* cleanInside = answer.if_contains("clean_inside_on"))
-        KMAppInitModel::sharedModel()->clean_inside = KMJSONConvert::integerFrom(*cleanInside) == 1;
+    if (answer.contains("clean_inside_on"))
+        KMAppInitModel::sharedModel()->clean_inside = clean_inside_on == 1;
 
     // The server tells whether it knows the user as a car owner; the profile is not stored here.
     const auto* user = answer.if_contains("user");

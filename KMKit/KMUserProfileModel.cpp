@@ -48,15 +48,12 @@ const KMFieldTable<KMUserProfileModel>& KMUserProfileModel::fields()
 
 void KMUserProfileModel::decdeResponseData(const boost::json::object& answer)
 {
-    if (const auto* profile = KMJSONConvert::objectForKey(answer, "profile")) {
+    if (const auto* profile = KMJSONConvert::objectForKey(answer, "profile"))
         KMJSONMapper::fill(*this, *profile);
-        maskMobile();
-    }
     // The car answers carry the list at the top level, beside other profile keys.
-    if (answer.contains("cars")) {
+    if (answer.contains("cars"))
         KMJSONMapper::fill(*this, answer);
-        maskMobile();
-    }
+    maskMobile();
     commit();
 }
 

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr double kAcceptAnywayDistance = 50;   // metres
-constexpr std::size_t kInitialListenerCapacity = 5;
 
 // The service area's window: latitude 2 to 60, longitude 60 to 150, bounds included.
 bool isInChina(const device::Location& location) {
@@ -46,7 +45,6 @@ void LocationCacheManager::initOnce() {
     manager_->delegate = weak_from_this();
     manager_->desiredAccuracy = device::kLocationAccuracyKilometer;
     manager_->distanceFilter = 5;
-    delegates_.reserve(kInitialListenerCapacity);
 }
 
 void LocationCacheManager::setCoordinateDecrypt(CoordinateDecrypt decrypt, void* context) {
@@ -72,8 +70,7 @@ int LocationCacheManager::getPositionType() const {
 }
 
 void LocationCacheManager::trimDelegates() {
-    for (auto it = delegates_.size(); it-- > 0;)
-        if (delegates_[it]->delegate.expired()) delegates_.erase(delegates_.begin() + static_cast<std::ptrdiff_t>(it));
+    std::erase_if(delegates_, [](const auto& entry) { return entry->delegate.expired(); });
 }
 
 void LocationCacheManager::addDelegate(const std::shared_ptr<LocationCacheDelegate>& delegate) {
@@ -81,8 +78,6 @@ void LocationCacheManager::addDelegate(const std::shared_ptr<LocationCacheDelega
     if (!delegate) return;
     auto entry = std::make_shared<DelegateObject>();
     entry->delegate = delegate;
-    entry->flags.needFirstLocationUpdate = dynamic_cast<LocationCacheFirstLocationDelegate*>(delegate.get()) != nullptr;
-    entry->flags.needLocationUpdate = dynamic_cast<LocationCacheUpdateDelegate*>(delegate.get()) != nullptr;
     entry->flags.waitingForFirstUpdate = true;
     delegates_.push_back(std::move(entry));
 }
@@ -122,15 +117,13 @@ void LocationCacheManager::tellDelegates() {
     for (const auto& entry : snapshot) {
         const auto delegate = entry->delegate.lock();
         if (!delegate) continue;
-        if (entry->flags.waitingForFirstUpdate && entry->flags.needFirstLocationUpdate) {
+        auto* first = dynamic_cast<LocationCacheFirstLocationDelegate*>(delegate.get());
+        if (first && entry->flags.waitingForFirstUpdate) {
             entry->flags.waitingForFirstUpdate = false;
-            if (auto* listener = dynamic_cast<LocationCacheFirstLocationDelegate*>(delegate.get()))
-                listener->didFirstLocationArrived(location);
+            first->didFirstLocationArrived(location);
         }
-        if (entry->flags.needLocationUpdate) {
-            if (auto* listener = dynamic_cast<LocationCacheUpdateDelegate*>(delegate.get()))
-                listener->didLocationUpdated(location);
-        }
+        if (auto* listener = dynamic_cast<LocationCacheUpdateDelegate*>(delegate.get()))
+            listener->didLocationUpdated(location);
     }
 }
 

@@ -53,10 +53,9 @@ private:
     void trimDelegates();
     void tellDelegates();
 
+    // Which calls a listener wants follows from the interfaces it implements.
     struct StatusFlag {
-        bool waitingForFirstUpdate = false;
-        bool needFirstLocationUpdate = false;
-        bool needLocationUpdate = false;
+        bool waitingForFirstUpdate = false;   // the first-location notice is still owed
     };
     struct DelegateObject {
         std::weak_ptr<LocationCacheDelegate> delegate;

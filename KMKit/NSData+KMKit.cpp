@@ -4,7 +4,7 @@
 
 namespace KMKit {
 
-std::string toHexString(const std::vector<unsigned char>& bytes) { return toHexString(bytes, "0123456789abcdef"); }
+std::string toHexString(const std::vector<unsigned char>& bytes) { return base::data::hex(bytes); }
 
 std::string toHexString(const std::vector<unsigned char>& bytes, std::string_view digits) {
     if (digits.size() != 16) return {};

@@ -29,14 +29,20 @@ std::string productionBaseURL() {
     return baseURLForHost(productionHost()).value_or(std::string());
 }
 
-std::optional<std::string> baseURLForHost(std::string_view host) {
+std::optional<std::string> httpsURL(std::string_view host, std::string_view path) {
     auto authority = boost::urls::parse_authority(host);
     if (!authority || authority->has_userinfo() || authority->host().empty()) return std::nullopt;
     boost::urls::url url;
     url.set_scheme("https");
     url.set_encoded_authority(authority->buffer());
-    url.set_encoded_path("/slapi/");
+    // Boost.URL writes a lone "/" path as "/./"; the root path is an empty absolute path.
+    if (path == "/")
+        url.set_path_absolute(true);
+    else
+        url.set_encoded_path(path);
     return std::string(url.buffer());
 }
+
+std::optional<std::string> baseURLForHost(std::string_view host) { return httpsURL(host, "/slapi/"); }
 
 }  // namespace KMAPISettings

@@ -17,6 +17,9 @@ std::string productionHost();
 std::string apiKey();
 // The base URL setting when set, else https://<production host>/slapi/.
 std::string productionBaseURL();
+// https://<host><path> for a host name or address with an optional port; nullopt when the
+// text is not one.
+std::optional<std::string> httpsURL(std::string_view host, std::string_view path);
 // https://<host>/slapi/ for a host name or address with an optional port; nullopt when the
 // text is not one.
 std::optional<std::string> baseURLForHost(std::string_view host);

@@ -45,7 +45,7 @@ std::shared_ptr<net::Operation> KMBFRequest::fixUserInformationRequestWithResult
     return decoded(kGet, "third_party/api/user/profile_modify",
                    KMRequestParams()
                        .add("name", userName)
-                       .add("gender", std::to_string(userGender))
+                       .add("gender", userGender)
                        .add("age_group", userAgeGroup),
                    std::move(result), sharedModel<KMUserProfileModel>());
 }

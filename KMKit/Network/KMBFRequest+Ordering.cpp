@@ -24,7 +24,7 @@ std::shared_ptr<net::Operation> KMBFRequest::preOrderRequestWithResult(ModelResu
         .addIfGiven("carid", carId)
         .addIfGiven("discounts", discount);
     // Cash when chosen; a coupon without cash says so explicitly; neither sends nothing.
-    if (useCash || couponId) params.add("cash", useCash ? "1" : "0");
+    if (useCash || couponId) params.add("cash", useCash);
     return decoded(kGet, "third_party/api/order/preorder", params, std::move(result), freshModel<KMPreOrderModel>());
 }
 
@@ -38,7 +38,7 @@ std::shared_ptr<net::Operation> KMBFRequest::couponListRequestWithResult(ModelRe
 std::shared_ptr<net::Operation> KMBFRequest::discountListRequestWithResult(ModelResultBlock<KMDiscountListModel> result,
                                                                            const std::string& typeId, bool expire) {
     return decoded(kPost, "third_party/api/discount/list",
-                   KMRequestParams().add("type", typeId).add("expire", expire ? "1" : "0"), std::move(result),
+                   KMRequestParams().add("type", typeId).add("expire", expire), std::move(result),
                    freshModel<KMDiscountListModel>());
 }
 

@@ -7,7 +7,7 @@ using namespace KMEndpointCall;
 std::shared_ptr<net::Operation> KMBFRequest::startConvRequestWithResult(ResultBlock result, const Text& params,
                                                                         bool resetToken) {
     return answer(kPost, "misc/im/conversation/start",
-                  KMRequestParams().addIfGiven("callcenter_source", params).add("reset_token", resetToken ? "1" : "0"),
+                  KMRequestParams().addIfGiven("callcenter_source", params).add("reset_token", resetToken),
                   std::move(result));
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/json/parse.hpp>
 #include <boost/url/parse.hpp>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "KMKit/KMJSONMapper.h"
 #include "KMKit/KMServerAddressModel.h"
 #include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMAPISettings.h"
@@ -20,8 +20,9 @@
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Data.h"
 #include "platform/base/RunLoop.h"
-#include "platform/base/SharedState.h"
+#include "platform/base/SharedValue.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/net/Session.h"
 #include "platform/net/Transport.h"
@@ -34,20 +35,16 @@ constexpr double kImageJPEGQuality = 0.8;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 std::shared_ptr<net::Session>& sharedSession() {
-    static std::shared_ptr<net::Session>& session = []() -> std::shared_ptr<net::Session>& {
-        static std::shared_ptr<net::Session> instance;
-        base::SharedState::registerReset([] { instance.reset(); });
-        return instance;
-    }();
-    return session;
+    static base::SharedValue<std::shared_ptr<net::Session>> session;
+    return *session;
 }
 
-// 10 without a usable position; 30 for a coarse fix (worse than 100 m) without a course or
-// altitude; 20 otherwise.
-int positionSource(const std::optional<device::Location>& location) {
-    if (!location || location->coordinate.latitude == 0 || location->coordinate.longitude == 0) return 10;
-    if (location->horizontalAccuracy > 100 && (location->course < 0 || location->altitude == 0)) return 30;
-    return 20;
+// The cache's position type, except that a fix on the zero meridian or the equator counts as
+// no usable position (10).
+int positionSource(const LocationCacheManager& cache) {
+    const std::optional<device::Location>& location = cache.lastLocation;
+    if (location && (location->coordinate.latitude == 0 || location->coordinate.longitude == 0)) return 10;
+    return cache.getPositionType();
 }
 
 // The caller's parameters followed by the common ones in their order; a common key replaces a
@@ -62,7 +59,8 @@ boost::json::object withEnvelope(const boost::json::object& params) {
         if (std::find(kEnvelopeKeys.begin(), kEnvelopeKeys.end(), member.key()) == kEnvelopeKeys.end())
             out.emplace(member.key(), member.value());
     }
-    const std::optional<device::Location> location = LocationCacheManager::shareInstance()->lastLocation;
+    const std::shared_ptr<LocationCacheManager> cache = LocationCacheManager::shareInstance();
+    const std::optional<device::Location> location = cache->lastLocation;
     out.emplace("apikey", KMAPISettings::apiKey());
     out.emplace("channel", "appstore");
     out.emplace("ostype", "2");
@@ -70,7 +68,7 @@ boost::json::object withEnvelope(const boost::json::object& params) {
     out.emplace("user_lat", location ? location->coordinate.latitude : 0.0);
     out.emplace("user_lon", location ? location->coordinate.longitude : 0.0);
     out.emplace("user_pos_accuracy", location ? KMRequestParams::truncatedToFiveDecimals(location->horizontalAccuracy) : 0.0);
-    out.emplace("user_pos_source", positionSource(location));
+    out.emplace("user_pos_source", positionSource(*cache));
     if (const auto city = base::UserDefaults::standard().stringForKey("last_city_id")) out.emplace("mycity_id", *city);
     out.emplace("random", static_cast<std::int64_t>(std::trunc(base::Clock::shared().now() * 1000)));
     out.emplace("deviceid", VersionCompare::deviceUuid());
@@ -104,7 +102,7 @@ std::optional<net::FilePart> filePart(const std::string& name, const std::string
     auto contents = base::atomicfile::read(file);
     if (!contents) return std::nullopt;
     return net::FilePart{name, file.filename().string(), contentTypeFor(file),
-                         std::vector<unsigned char>(contents->begin(), contents->end())};
+                         base::data::bytesOf(*contents)};
 }
 
 net::Request buildRequest(const net::Session& session, const boost::json::object& params, const KMImages& images,
@@ -141,13 +139,8 @@ struct RequestState {
 
 void deliver(std::shared_ptr<net::Operation> operation, const net::Response& response,
              const KMBFRequest::ResultBlock& result, const KMBFRequest::DecodeBlock& decode) {
-    boost::json::value body;
-    if (response.isSuccess()) {
-        boost::system::error_code parseError;
-        body = boost::json::parse(response.body, parseError);
-        if (parseError) body = nullptr;
-    }
-    boost::json::object* answer = body.if_object();
+    std::optional<boost::json::object> answer;
+    if (response.isSuccess()) answer = KMJSONMapper::parseObject(response.body);
     if (!answer) {
         if (result) result(std::move(operation), KMRequestError(-1, kKMNetworkErrorMessage), KMResponseData());
         return;

@@ -14,15 +14,6 @@ namespace {
 
 constexpr const char* kStoredKey = "SC_KMAppInitModel";
 
-// The stored copy as JSON; empty when nothing is stored.
-boost::json::object storedCopy()
-{
-    auto data = base::UserDefaults::standard().dataForKey(kStoredKey);
-    if (!data)
-        return {};
-    return fixtures::parse(base::data::textOf(*data));
-}
-
 class KMAppInitModelTest : public ::testing::Test {
 protected:
     testsupport::TaskEnvironment env;
@@ -105,7 +96,7 @@ TEST_F(KMAppInitModelTest, AnAnswerWithAppInfoFillsEveryFieldAndIsStoredForTheNe
     EXPECT_TRUE(config->switch_city);
     EXPECT_EQ(config->ios_app_ver, "3.2.0");
     EXPECT_EQ(config->marketing_req_time, 8);
-    EXPECT_EQ(storedCopy(), KMJSONMapper::toJSON(*config));
+    EXPECT_EQ(fixtures::storedCopy(kStoredKey), KMJSONMapper::toJSON(*config));
 
     env.restart();
     EXPECT_EQ(KMJSONMapper::toJSON(*KMAppInitModel::sharedModel()), fixtures::at(fixtures::appInitAnswer(), "appinfo"));
@@ -121,7 +112,7 @@ TEST_F(KMAppInitModelTest, AnAppInfoWithOneKeyChangesThatFieldAndStoresTheWholeM
     auto expected = before;
     expected["h5_base_url"] = "https://m.example/v5/";
     EXPECT_EQ(KMJSONMapper::toJSON(*config), expected);
-    EXPECT_EQ(storedCopy(), expected);
+    EXPECT_EQ(fixtures::storedCopy(kStoredKey), expected);
 }
 
 TEST_F(KMAppInitModelTest, AnAnswerWithoutAppInfoChangesAndStoresNothing)

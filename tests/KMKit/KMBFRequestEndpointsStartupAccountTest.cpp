@@ -1,6 +1,5 @@
 // The endpoints of start-up, account, cars, cities and messages.
 #include <boost/json.hpp>
-#include <turbojpeg.h>
 
 #include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMBannerModel.h"
@@ -13,6 +12,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/ui/Image.h"
+#include "tests/KMKit/JPEGSize.h"
 #include "tests/KMKit/KMBFRequestEndpointsCases.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -216,13 +216,7 @@ TEST_F(KMBFRequestStartUpAccountWireTest, TheCarSaveIsAMultipartPostWithTheCarPi
     const auto* part = received.file("pic");
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(part->contentType, "image/jpeg");
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    tjhandle decoder = tjInitDecompress();
-    EXPECT_EQ(tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(part->content.data()),
-                                  part->content.size(), &width, &height, &subsampling, &colorspace), 0);
-    tjDestroy(decoder);
-    EXPECT_EQ(width, 2);
-    EXPECT_EQ(height, 2);
+    EXPECT_EQ(testjpeg::jpegSize(part->content), std::make_optional(std::pair{2, 2}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <boost/url/parse.hpp>
 #include <fstream>
 #include <regex>
-#include <turbojpeg.h>
 
 #include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMAPISettings.h"
@@ -16,6 +15,7 @@
 #include "platform/base/Settings.h"
 #include "platform/net/Operation.h"
 #include "platform/ui/Image.h"
+#include "tests/KMKit/JPEGSize.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -213,13 +213,7 @@ TEST_F(KMBFRequestTest, APostIsAlwaysAMultipartFormWithImagesAndReadableFilesAsF
     ASSERT_NE(car, nullptr);
     EXPECT_EQ(car->filename, "img.jpg");
     EXPECT_EQ(car->contentType, "image/jpeg");
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    tjhandle decoder = tjInitDecompress();
-    EXPECT_EQ(tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(car->content.data()),
-                                  car->content.size(), &width, &height, &subsampling, &colorspace), 0);
-    tjDestroy(decoder);
-    EXPECT_EQ(width, 4);
-    EXPECT_EQ(height, 2);
+    EXPECT_EQ(testjpeg::jpegSize(car->content), std::make_optional(std::pair{4, 2}));
     const auto* licence = received.file("drivingBookPic");
     ASSERT_NE(licence, nullptr);
     EXPECT_EQ(licence->filename, "licence scan.png");

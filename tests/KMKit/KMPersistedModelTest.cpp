@@ -3,8 +3,6 @@
 #include "KMKit/KMJSONMapper.h"
 #include "KMKit/KMOrderInfoModel.h"
 #include "KMKit/KMUserCarModel.h"
-#include "platform/base/Data.h"
-#include "platform/base/UserDefaults.h"
 #include "tests/KMKit/ModelFixtures.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -22,9 +20,7 @@ TEST_F(KMPersistedModelTest, TheStoredCopyIsTheMappersJSONUnderTheClassName)
 
     car.commit();
 
-    auto data = base::UserDefaults::standard().dataForKey("SC_KMUserCarModel");
-    ASSERT_TRUE(data);
-    EXPECT_EQ(fixtures::parse(base::data::textOf(*data)), KMJSONMapper::toJSON(car));
+    EXPECT_EQ(fixtures::storedCopy("SC_KMUserCarModel"), KMJSONMapper::toJSON(car));
 }
 
 TEST_F(KMPersistedModelTest, LoadingAfterARestartRestoresTheSameValues)

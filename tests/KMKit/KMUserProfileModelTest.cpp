@@ -7,7 +7,6 @@
 #include "KMKit/KMJSONMapper.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "platform/base/AppHome.h"
-#include "platform/base/Data.h"
 #include "platform/base/UserDefaults.h"
 #include "tests/KMKit/ModelFixtures.h"
 #include "tests/support/TaskEnvironment.h"
@@ -15,14 +14,6 @@
 namespace {
 
 constexpr const char* kStoredKey = "SC_KMUserProfileModel";
-
-boost::json::object storedCopy()
-{
-    auto data = base::UserDefaults::standard().dataForKey(kStoredKey);
-    if (!data)
-        return {};
-    return fixtures::parse(base::data::textOf(*data));
-}
 
 std::vector<std::string> plates(const KMUserProfileModel& profile)
 {
@@ -51,7 +42,7 @@ TEST_F(KMUserProfileModelTest, AProfileAnswerFillsTheUserAndCarsAndIsStored)
     EXPECT_EQ(plates(*profile), (std::vector<std::string>{"沪A12345", "沪B54321"}));
     EXPECT_EQ(profile->userCarArray[0]->carId, "c-88");
     EXPECT_EQ(profile->userCarArray[0]->carmodelid, 5021);
-    EXPECT_EQ(storedCopy(), KMJSONMapper::toJSON(*profile));
+    EXPECT_EQ(fixtures::storedCopy(kStoredKey), KMJSONMapper::toJSON(*profile));
 }
 
 TEST_F(KMUserProfileModelTest, ThePhoneNumberIsKeptOnlyMasked)
@@ -72,7 +63,7 @@ TEST_F(KMUserProfileModelTest, ThePhoneNumberIsKeptOnlyMasked)
         SCOPED_TRACE(c.name);
         profile->decdeResponseData(fixtures::parse(c.answer));
         EXPECT_EQ(profile->mobile, c.mobile);
-        EXPECT_EQ(storedCopy()["mobile"], c.mobile);
+        EXPECT_EQ(fixtures::storedCopy(kStoredKey)["mobile"], c.mobile);
     }
 }
 
@@ -120,7 +111,7 @@ TEST_F(KMUserProfileModelTest, AnErrorAnswerStoresTheProfileUnchanged)
     profile->decdeResponseData(fixtures::errorAnswer());
 
     EXPECT_EQ(KMJSONMapper::toJSON(*profile), before);
-    EXPECT_EQ(storedCopy(), before);
+    EXPECT_EQ(fixtures::storedCopy(kStoredKey), before);
 }
 
 TEST_F(KMUserProfileModelTest, ARestartAfterLogInComesUpLoggedInWithTheStoredCars)

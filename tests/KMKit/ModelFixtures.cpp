@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/base/Data.h"
 #include "platform/base/Text.h"
+#include "platform/base/UserDefaults.h"
 
 namespace fixtures {
 
@@ -61,6 +63,14 @@ boost::json::object parse(std::string_view json)
         return {};
     }
     return std::move(*object);
+}
+
+boost::json::object storedCopy(const std::string& key)
+{
+    auto data = base::UserDefaults::standard().dataForKey(key);
+    if (!data)
+        return {};
+    return parse(base::data::textOf(*data));
 }
 
 boost::json::object at(const boost::json::object& json, std::string_view path)

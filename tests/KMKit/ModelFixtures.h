@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/json/object.hpp>
+#include <string>
 #include <string_view>
 
 // Server answers for the model tests, one per decoder, each carrying every field of its models.
@@ -10,6 +11,8 @@ namespace fixtures {
 boost::json::object parse(std::string_view json);
 // The object at a dotted key path inside `json` (array elements by index); empty when missing.
 boost::json::object at(const boost::json::object& json, std::string_view path);
+// The JSON copy that a persisted model keeps in the user defaults under `key`; empty when none.
+boost::json::object storedCopy(const std::string& key);
 
 boost::json::object errorAnswer();
 boost::json::object appInitAnswer();
