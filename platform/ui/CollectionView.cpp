@@ -19,25 +19,17 @@ std::shared_ptr<CollectionViewDelegate> CollectionView::collectionDelegate() con
 // ---- Reuse ----
 
 void CollectionView::registerCell(const std::string& identifier, CellFactory factory) {
-    cellFactories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& identifier,
                                                SupplementaryFactory factory) {
-    supplementaryFactories_[{kind, identifier}] = std::move(factory);
+    supplementaryPools_[kind].registerFactory(identifier, std::move(factory));
 }
 
+// A view from the pool already carries the identifier; a new one from the factory gets it here.
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&) {
-    auto& pooled = pool_[{"", identifier}];
-    if (!pooled.empty()) {
-        auto cell = std::static_pointer_cast<CollectionViewCell>(pooled.back());
-        pooled.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = cellFactories_.find(identifier);
-    if (factory == cellFactories_.end() || !factory->second) return nullptr;
-    auto cell = factory->second();
+    auto cell = cells_.dequeue(identifier);
     if (cell) cell->reuseIdentifier_ = identifier;
     return cell;
 }
@@ -45,39 +37,27 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
                                                                                          const std::string& identifier,
                                                                                          const IndexPath&) {
-    auto& pooled = pool_[{kind, identifier}];
-    if (!pooled.empty()) {
-        auto view = pooled.back();
-        pooled.pop_back();
-        view->prepareForReuse();
-        return view;
-    }
-    auto factory = supplementaryFactories_.find({kind, identifier});
-    if (factory == supplementaryFactories_.end() || !factory->second) return nullptr;
-    auto view = factory->second();
+    auto view = supplementaryPools_[kind].dequeue(identifier);
     if (view) view->reuseIdentifier_ = identifier;
     return view;
 }
 
-void CollectionView::recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind) {
+void CollectionView::recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind) {
     view->removeFromSuperview();
-    if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view)) cell->setSelected(false);
-    if (!view->reuseIdentifier().empty()) pool_[{kind, view->reuseIdentifier()}].push_back(view);
+    supplementaryPools_[kind].put(view);
 }
 
 void CollectionView::recycleAll() {
-    const auto cells = std::move(visible_);
-    visible_.clear();
-    for (const auto& [indexPath, cell] : cells) recycle(cell, "");
+    cells_.recycleAll();
     const auto supplementary = std::move(shownSupplementary_);
     shownSupplementary_.clear();
-    for (const auto& [key, view] : supplementary) recycle(view, key.first);
+    for (const auto& [key, view] : supplementary) recycleSupplementary(view, key.first);
 }
 
 // ---- Data ----
 
 void CollectionView::reloadData() {
-    selected_.reset();
+    cells_.setSelected(std::nullopt);
     recycleAll();
     buildLayout();
     setNeedsLayout();
@@ -137,28 +117,12 @@ void CollectionView::updateVisibleViews() {
             if (items[i].intersects(visible)) wanted.insert(IndexPath::forItem(i, s));
         }
     }
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        recycle(it->second, "");
-        it = visible_.erase(it);
-    }
     auto source = dataSource.lock();
-    for (const IndexPath& indexPath : wanted) {
-        const Rect frame = geometry_.sections[indexPath.section].items[indexPath.item()];
-        if (auto shown = visible_.find(indexPath); shown != visible_.end()) {
-            shown->second->setFrame(frame);
-            continue;
-        }
-        auto cell = source ? source->cellForItemAtIndexPath(*this, indexPath) : nullptr;
-        if (!cell) continue;
-        cell->setFrame(frame);
-        if (cell->superview().get() != this) insertSubview(cell, 0);
-        cell->setSelected(selected_ == indexPath);
-        visible_[indexPath] = cell;
-    }
+    cells_.showOnly(
+        wanted, *this, 0,
+        [&](const IndexPath& indexPath) { return geometry_.sections[indexPath.section].items[indexPath.item()]; },
+        [&](const IndexPath& indexPath) { return source ? source->cellForItemAtIndexPath(*this, indexPath) : nullptr; },
+        [](CollectionViewCell&, const IndexPath&) {});
     for (std::size_t s = 0; s < geometry_.sections.size(); ++s) {
         placeSupplementary(kCollectionElementKindSectionHeader, geometry_.sections[s].header, s, visible);
         placeSupplementary(kCollectionElementKindSectionFooter, geometry_.sections[s].footer, s, visible);
@@ -171,7 +135,7 @@ void CollectionView::placeSupplementary(const std::string& kind, const Rect& fra
     auto shown = shownSupplementary_.find(key);
     if (frame.isEmpty() || !frame.intersects(visible)) {
         if (shown != shownSupplementary_.end()) {
-            recycle(shown->second, kind);
+            recycleSupplementary(shown->second, kind);
             shownSupplementary_.erase(shown);
         }
         return;
@@ -195,58 +159,43 @@ void CollectionView::layoutSubviews() {
 
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& indexPath) {
     updateVisibleViews();
-    auto it = visible_.find(indexPath);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells_.cellAt(indexPath);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() {
     updateVisibleViews();
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [indexPath, cell] : visible_) cells.push_back(cell);
-    return cells;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() {
     updateVisibleViews();
-    std::vector<IndexPath> paths;
-    for (const auto& [indexPath, cell] : visible_) paths.push_back(indexPath);
-    return paths;
+    return cells_.indexPaths();
 }
 
 // ---- Selection ----
 
 std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
-    if (!selected_) return {};
-    return {*selected_};
+    if (auto selected = cells_.selected()) return {*selected};
+    return {};
 }
 
-void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> indexPath, bool) {
-    if (selected_) {
-        if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected(false);
-    }
-    selected_ = indexPath;
-    if (!indexPath) return;
-    if (auto it = visible_.find(*indexPath); it != visible_.end()) it->second->setSelected(true);
-}
+void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> indexPath, bool) { cells_.select(indexPath); }
 
-void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool) {
-    if (selected_ != indexPath) return;
-    if (auto it = visible_.find(indexPath); it != visible_.end()) it->second->setSelected(false);
-    selected_.reset();
-}
+void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool) { cells_.deselect(indexPath); }
 
 bool CollectionView::tapAt(Point pointInView, int tapCount) {
     if (tapCount != 1 || !allowsSelection) return false;
     const auto indexPath = indexPathForItemAtPoint(pointInView);
     if (!indexPath) return false;
     const auto self = shared_from_this();
-    if (selected_ && *selected_ != *indexPath) {
-        const IndexPath old = *selected_;
-        deselectItemAtIndexPath(old, false);
-        if (auto d = collectionDelegate()) d->didDeselectItemAtIndexPath(*this, old);
-    }
-    selectItemAtIndexPath(indexPath, false);
-    if (auto d = collectionDelegate()) d->didSelectItemAtIndexPath(*this, *indexPath);
+    cells_.tap(
+        *indexPath,
+        [&](const IndexPath& old) {
+            if (auto d = collectionDelegate()) d->didDeselectItemAtIndexPath(*this, old);
+        },
+        [&](const IndexPath& selected) {
+            if (auto d = collectionDelegate()) d->didSelectItemAtIndexPath(*this, selected);
+        });
     return true;
 }
 

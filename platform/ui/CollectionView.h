@@ -10,6 +10,8 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusableCells.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapTarget.h"
 
@@ -120,18 +122,15 @@ private:
     void updateVisibleViews();
     void placeSupplementary(const std::string& kind, const Rect& frame, std::size_t section, const Rect& visible);
     void recycleAll();
-    void recycle(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);
+    void recycleSupplementary(const std::shared_ptr<CollectionReusableView>& view, const std::string& kind);
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     CollectionViewFlowLayout::Result geometry_;
     bool geometryValid_ = false;
     bool updating_ = false;
-    std::map<std::string, CellFactory> cellFactories_;
-    std::map<std::pair<std::string, std::string>, SupplementaryFactory> supplementaryFactories_;   // kind, identifier
-    std::map<std::pair<std::string, std::string>, std::vector<std::shared_ptr<CollectionReusableView>>> pool_;   // kind ("" for cells), identifier
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
+    ReusableCells<CollectionViewCell> cells_;
+    std::map<std::string, ReusePool<CollectionReusableView>> supplementaryPools_;   // by kind
     std::map<SupplementaryKey, std::shared_ptr<CollectionReusableView>> shownSupplementary_;
-    std::optional<IndexPath> selected_;
 };
 
 }  // namespace ui

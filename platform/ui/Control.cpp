@@ -3,9 +3,7 @@
 namespace ui {
 
 Control::HandlerId Control::addTarget(ControlEvent events, Handler handler) {
-    const HandlerId id = nextId_++;
-    targets_.push_back({id, events, std::move(handler)});
-    return id;
+    return targets_.add({events, std::move(handler)});
 }
 
 Control::HandlerId Control::addTarget(ControlEvent events, std::function<void()> handler) {
@@ -14,25 +12,19 @@ Control::HandlerId Control::addTarget(ControlEvent events, std::function<void()>
     });
 }
 
-void Control::removeTarget(HandlerId id) {
-    std::erase_if(targets_, [id](const Target& t) { return t.id == id; });
-}
+void Control::removeTarget(HandlerId id) { targets_.remove(id); }
 
 void Control::removeAllTargets() { targets_.clear(); }
 
 void Control::sendActions(ControlEvent events) {
     const auto self = shared_from_this();   // a handler may drop the last other reference
-    const auto targets = targets_;           // handlers may add or remove handlers
-    for (const Target& target : targets) {
-        const bool stillAdded = std::any_of(targets_.begin(), targets_.end(),
-                                            [&](const Target& t) { return t.id == target.id; });
-        if (stillAdded && (target.events & events) != ControlEvent{} && target.handler) target.handler(*this);
-    }
+    targets_.run([&](const Target& target) {
+        if ((target.events & events) != ControlEvent{} && target.handler) target.handler(*this);
+    });
 }
 
 bool Control::hasTargets(ControlEvent events) const {
-    return std::any_of(targets_.begin(), targets_.end(),
-                       [&](const Target& t) { return (t.events & events) != ControlEvent{}; });
+    return targets_.any([&](const Target& target) { return (target.events & events) != ControlEvent{}; });
 }
 
 void Control::setEnabled(bool enabled) {

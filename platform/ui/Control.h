@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
+#include "platform/ui/HandlerList.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -96,12 +96,10 @@ protected:
 
 private:
     struct Target {
-        HandlerId id;
         ControlEvent events;
         Handler handler;
     };
-    std::vector<Target> targets_;
-    HandlerId nextId_ = 1;
+    HandlerList<Target> targets_;
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;

@@ -1,6 +1,5 @@
 #include "platform/ui/GestureRecognizer.h"
 
-#include <algorithm>
 #include <map>
 
 #include "platform/base/SharedValue.h"
@@ -23,11 +22,7 @@ void dropExpired(Registry& entries) {
 
 }  // namespace
 
-GestureRecognizer::HandlerId GestureRecognizer::addTarget(Handler handler) {
-    const HandlerId id = nextId_++;
-    targets_.push_back({id, std::move(handler)});
-    return id;
-}
+GestureRecognizer::HandlerId GestureRecognizer::addTarget(Handler handler) { return targets_.add(std::move(handler)); }
 
 GestureRecognizer::HandlerId GestureRecognizer::addTarget(std::function<void()> handler) {
     return addTarget([handler = std::move(handler)](GestureRecognizer&) {
@@ -35,9 +30,7 @@ GestureRecognizer::HandlerId GestureRecognizer::addTarget(std::function<void()> 
     });
 }
 
-void GestureRecognizer::removeTarget(HandlerId id) {
-    std::erase_if(targets_, [id](const Target& target) { return target.id == id; });
-}
+void GestureRecognizer::removeTarget(HandlerId id) { targets_.remove(id); }
 
 Point GestureRecognizer::locationInView(const View* view) const {
     if (!view) return location_;
@@ -65,12 +58,9 @@ void GestureRecognizer::setState(GestureState state) {
     state_ = state;
     if (state != GestureState::Possible && state != GestureState::Failed) {
         const auto self = shared_from_this();   // a handler may detach the recogniser
-        const auto targets = targets_;
-        for (const Target& target : targets) {
-            const bool stillAdded = std::any_of(targets_.begin(), targets_.end(),
-                                                [&](const Target& t) { return t.id == target.id; });
-            if (stillAdded && target.handler) target.handler(*this);
-        }
+        targets_.run([this](const Handler& handler) {
+            if (handler) handler(*this);
+        });
     }
     if (state == GestureState::Ended || state == GestureState::Cancelled || state == GestureState::Failed) {
         state_ = GestureState::Possible;

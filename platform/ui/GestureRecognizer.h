@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/HandlerList.h"
+#include "platform/ui/Make.h"
 
 namespace ui {
 
@@ -65,6 +67,14 @@ public:
 protected:
     GestureRecognizer() = default;
 
+    // Makes a recogniser of a kind, with `handler` (if any) as its first target.
+    template <class Recognizer>
+    static std::shared_ptr<Recognizer> makeWithHandler(std::function<void()> handler) {
+        auto recognizer = make<Recognizer>();
+        if (handler) recognizer->addTarget(std::move(handler));
+        return recognizer;
+    }
+
     virtual bool acceptsTouchCount(int touches) const = 0;
     // Sets the state and tells the handlers (for every state but Possible and Failed); a gesture
     // that ends, is cancelled or fails returns to Possible afterwards.
@@ -75,12 +85,7 @@ private:
     friend void addGestureRecognizer(View& view, std::shared_ptr<GestureRecognizer> recognizer);
     friend void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer);
 
-    struct Target {
-        HandlerId id;
-        Handler handler;
-    };
-    std::vector<Target> targets_;
-    HandlerId nextId_ = 1;
+    HandlerList<Handler> targets_;
     GestureState state_ = GestureState::Possible;
     std::weak_ptr<View> view_;
     Point location_;

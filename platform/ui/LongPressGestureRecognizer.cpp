@@ -1,13 +1,9 @@
 #include "platform/ui/LongPressGestureRecognizer.h"
 
-#include "platform/ui/Make.h"
-
 namespace ui {
 
 std::shared_ptr<LongPressGestureRecognizer> LongPressGestureRecognizer::create(std::function<void()> handler) {
-    auto recognizer = make<LongPressGestureRecognizer>();
-    if (handler) recognizer->addTarget(std::move(handler));
-    return recognizer;
+    return makeWithHandler<LongPressGestureRecognizer>(std::move(handler));
 }
 
 void LongPressGestureRecognizer::moveTo(Point locationInWindow) {

@@ -1,6 +1,5 @@
 #include "platform/ui/PanGestureRecognizer.h"
 
-#include "platform/ui/Make.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -24,9 +23,7 @@ Point vectorInWindow(Point vector, const View* view) {
 }  // namespace
 
 std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(std::function<void()> handler) {
-    auto recognizer = make<PanGestureRecognizer>();
-    if (handler) recognizer->addTarget(std::move(handler));
-    return recognizer;
+    return makeWithHandler<PanGestureRecognizer>(std::move(handler));
 }
 
 Point PanGestureRecognizer::translationInView(const View* view) const {

@@ -1,13 +1,9 @@
 #include "platform/ui/PinchGestureRecognizer.h"
 
-#include "platform/ui/Make.h"
-
 namespace ui {
 
 std::shared_ptr<PinchGestureRecognizer> PinchGestureRecognizer::create(std::function<void()> handler) {
-    auto recognizer = make<PinchGestureRecognizer>();
-    if (handler) recognizer->addTarget(std::move(handler));
-    return recognizer;
+    return makeWithHandler<PinchGestureRecognizer>(std::move(handler));
 }
 
 void PinchGestureRecognizer::setScale(double scale) {

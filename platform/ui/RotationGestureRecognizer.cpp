@@ -1,13 +1,9 @@
 #include "platform/ui/RotationGestureRecognizer.h"
 
-#include "platform/ui/Make.h"
-
 namespace ui {
 
 std::shared_ptr<RotationGestureRecognizer> RotationGestureRecognizer::create(std::function<void()> handler) {
-    auto recognizer = make<RotationGestureRecognizer>();
-    if (handler) recognizer->addTarget(std::move(handler));
-    return recognizer;
+    return makeWithHandler<RotationGestureRecognizer>(std::move(handler));
 }
 
 void RotationGestureRecognizer::began(double fingerRotation) {

@@ -66,32 +66,15 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 // ---- Reuse ----
 
 void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory) {
-    factories_[identifier] = std::move(factory);
+    cells_.registerFactory(identifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& identifier) {
-    auto& pooled = pool_[identifier];
-    if (!pooled.empty()) {
-        auto cell = pooled.back();
-        pooled.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
-    auto factory = factories_.find(identifier);
-    if (factory != factories_.end() && factory->second) return factory->second();
-    return nullptr;
-}
-
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
-    cell->removeFromSuperview();
-    cell->setSelected(false, false);
-    if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+    return cells_.dequeue(identifier);
 }
 
 void TableView::recycleVisibleCells() {
-    const auto shown = std::move(visible_);
-    visible_.clear();
-    for (const auto& [indexPath, cell] : shown) recycle(cell);
+    cells_.recycleAll();
     for (auto* supplementary : {&shownHeaders_, &shownFooters_}) {
         for (const auto& [section, view] : *supplementary) view->removeFromSuperview();
         supplementary->clear();
@@ -101,7 +84,7 @@ void TableView::recycleVisibleCells() {
 // ---- Data ----
 
 void TableView::reloadData() {
-    selected_.reset();
+    cells_.setSelected(std::nullopt);
     recycleVisibleCells();
     buildGeometry();
     setNeedsLayout();
@@ -110,9 +93,11 @@ void TableView::reloadData() {
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
     auto sorted = indexPaths;
     std::sort(sorted.begin(), sorted.end());
+    auto selected = cells_.selected();
     for (const auto& inserted : sorted) {
-        if (selected_ && selected_->section == inserted.section && inserted.row <= selected_->row) ++selected_->row;
+        if (selected && selected->section == inserted.section && inserted.row <= selected->row) ++selected->row;
     }
+    cells_.setSelected(selected);
     recycleVisibleCells();
     buildGeometry();
     setNeedsLayout();
@@ -233,29 +218,13 @@ void TableView::updateVisibleViews() {
             if (row.intersects(visible)) wanted.insert({s, r});
         }
     }
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        recycle(it->second);
-        it = visible_.erase(it);
-    }
     auto source = dataSource.lock();
-    for (const IndexPath& indexPath : wanted) {
-        auto shown = visible_.find(indexPath);
-        if (shown != visible_.end()) {
-            shown->second->setFrame(rectForRowAtIndexPath(indexPath));
-            continue;
-        }
-        auto cell = source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr;
-        if (!cell) continue;
-        cell->setFrame(rectForRowAtIndexPath(indexPath));
-        if (cell->superview().get() != this) insertSubview(cell, backgroundView_ ? 1 : 0);
-        cell->setSelected(selected_ == indexPath, false);
-        visible_[indexPath] = cell;
-        if (auto d = tableDelegate()) d->willDisplayCell(*this, *cell, indexPath);
-    }
+    cells_.showOnly(
+        wanted, *this, backgroundView_ ? 1 : 0, [&](const IndexPath& indexPath) { return rectForRowAtIndexPath(indexPath); },
+        [&](const IndexPath& indexPath) { return source ? source->cellForRowAtIndexPath(*this, indexPath) : nullptr; },
+        [&](TableViewCell& cell, const IndexPath& indexPath) {
+            if (auto d = tableDelegate()) d->willDisplayCell(*this, cell, indexPath);
+        });
     placeSupplementary(shownHeaders_, true, visible);
     placeSupplementary(shownFooters_, false, visible);
     updating_ = false;
@@ -285,30 +254,20 @@ void TableView::layoutSubviews() {
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath) {
     updateVisibleViews();
-    auto it = visible_.find(indexPath);
-    return it == visible_.end() ? nullptr : it->second;
+    return cells_.cellAt(indexPath);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
     updateVisibleViews();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    for (const auto& [indexPath, cell] : visible_) cells.push_back(cell);
-    return cells;
+    return cells_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
     updateVisibleViews();
-    std::vector<IndexPath> paths;
-    for (const auto& [indexPath, cell] : visible_) paths.push_back(indexPath);
-    return paths;
+    return cells_.indexPaths();
 }
 
-std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
-    for (const auto& [indexPath, shown] : visible_) {
-        if (shown.get() == &cell) return indexPath;
-    }
-    return std::nullopt;
-}
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) { return cells_.indexPathOf(cell); }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated) {
     if (indexPath.row >= numberOfRowsInSection(indexPath.section)) return;
@@ -331,33 +290,25 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 // ---- Selection ----
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool, TableViewScrollPosition position) {
-    if (selected_) {
-        if (auto it = visible_.find(*selected_); it != visible_.end()) it->second->setSelected(false, false);
-    }
-    selected_ = indexPath;
-    if (!indexPath) return;
-    if (auto it = visible_.find(*indexPath); it != visible_.end()) it->second->setSelected(true, false);
-    if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, position, false);
+    cells_.select(indexPath);
+    if (indexPath && position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*indexPath, position, false);
 }
 
-void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool) {
-    if (selected_ != indexPath) return;
-    if (auto it = visible_.find(indexPath); it != visible_.end()) it->second->setSelected(false, false);
-    selected_.reset();
-}
+void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool) { cells_.deselect(indexPath); }
 
 bool TableView::tapAt(Point pointInView, int tapCount) {
     if (tapCount != 1 || !allowsSelection) return false;
     const auto indexPath = indexPathForRowAtPoint(pointInView);
     if (!indexPath) return false;
     const auto self = shared_from_this();
-    if (selected_ && *selected_ != *indexPath) {
-        const IndexPath old = *selected_;
-        deselectRowAtIndexPath(old, false);
-        if (auto d = tableDelegate()) d->didDeselectRowAtIndexPath(*this, old);
-    }
-    selectRowAtIndexPath(indexPath, false, TableViewScrollPosition::None);
-    if (auto d = tableDelegate()) d->didSelectRowAtIndexPath(*this, *indexPath);
+    cells_.tap(
+        *indexPath,
+        [&](const IndexPath& old) {
+            if (auto d = tableDelegate()) d->didDeselectRowAtIndexPath(*this, old);
+        },
+        [&](const IndexPath& selected) {
+            if (auto d = tableDelegate()) d->didSelectRowAtIndexPath(*this, selected);
+        });
     return true;
 }
 

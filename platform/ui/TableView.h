@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ReusableCells.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapTarget.h"
@@ -109,7 +110,7 @@ public:
     void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
     // Selection by code tells the delegate nothing.
-    std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+    std::optional<IndexPath> indexPathForSelectedRow() const { return cells_.selected(); }
     void selectRowAtIndexPath(std::optional<IndexPath> indexPath, bool animated, TableViewScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
 
@@ -145,20 +146,16 @@ private:
     void updateVisibleViews();
     void placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible);
     void recycleVisibleCells();
-    void recycle(const std::shared_ptr<TableViewCell>& cell);
 
     TableViewStyle style_;
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
-    std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
+    ReusableCells<TableViewCell> cells_;
     std::map<std::size_t, std::shared_ptr<View>> shownHeaders_;
     std::map<std::size_t, std::shared_ptr<View>> shownFooters_;
     std::vector<Section> sections_;
     std::vector<std::string> indexTitles_;
-    std::optional<IndexPath> selected_;
     bool geometryValid_ = false;
     bool updating_ = false;
 };
