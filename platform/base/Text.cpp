@@ -113,6 +113,18 @@ std::size_t utf16Length(std::string_view utf8)
     return length;
 }
 
+std::vector<std::string> characters(std::string_view utf8)
+{
+    std::vector<std::string> result;
+    std::size_t index = 0;
+    while (index < utf8.size()) {
+        std::size_t start = index;
+        U8_FWD_1(bytes(utf8), index, utf8.size());
+        result.emplace_back(utf8.substr(start, index - start));
+    }
+    return result;
+}
+
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length)
 {
     std::u16string text = toUtf16(utf8);

@@ -15,6 +15,8 @@ std::size_t utf16Length(std::string_view utf8);
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length);
 std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
+// The text split into its characters (code points), each as its own UTF-8 text.
+std::vector<std::string> characters(std::string_view utf8);
 
 // Removes white space and line breaks (Unicode) from both ends.
 std::string trim(std::string_view text);

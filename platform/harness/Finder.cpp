@@ -6,8 +6,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 
 namespace harness {
 
@@ -22,8 +21,7 @@ Finder Finder::includingHidden() const {
 
 std::vector<std::string> shownTexts(const ui::View& view) {
     if (const auto* button = dynamic_cast<const ui::Button*>(&view)) return {button->currentTitle()};
-    if (const auto* field = dynamic_cast<const ui::TextField*>(&view)) return {field->text(), field->placeholder};
-    if (const auto* input = dynamic_cast<const ui::TextView*>(&view)) return {input->text(), input->placeholder};
+    if (const auto* input = dynamic_cast<const ui::TextInput*>(&view)) return {input->text(), input->placeholder};
     if (const auto* label = dynamic_cast<const ui::Label*>(&view)) {
         const auto* owner = dynamic_cast<const ui::Button*>(label->superview().get());
         if (owner && owner->titleLabel().get() == label) return {};
@@ -56,13 +54,9 @@ Finder textMatching(std::string pattern) {
 
 Finder into(std::string textOrPlaceholder) {
     return Finder(fmt::format("text input \"{}\"", textOrPlaceholder), [wanted = std::move(textOrPlaceholder)](const ui::View& view) {
-        if (const auto* field = dynamic_cast<const ui::TextField*>(&view)) {
-            return field->placeholder == wanted || field->text() == wanted || field->accessibilityLabel == wanted;
-        }
-        if (const auto* input = dynamic_cast<const ui::TextView*>(&view)) {
-            return input->placeholder == wanted || input->text() == wanted || input->accessibilityLabel == wanted;
-        }
-        return false;
+        if (!dynamic_cast<const ui::TextInput*>(&view)) return false;
+        const auto texts = shownTexts(view);
+        return view.accessibilityLabel == wanted || std::find(texts.begin(), texts.end(), wanted) != texts.end();
     });
 }
 

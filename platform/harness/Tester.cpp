@@ -5,6 +5,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Text.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
@@ -16,8 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TapTarget.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -74,22 +74,6 @@ void describeTree(const View& view, int depth, std::string& out) {
     out += '\n';
     if (view.hidden) return;
     for (const auto& subview : view.subviews()) describeTree(*subview, depth + 1, out);
-}
-
-// The UTF-8 text split into characters (code points), as keys would type them.
-std::vector<std::string> characters(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = 1;
-        if ((lead & 0xE0) == 0xC0) length = 2;
-        else if ((lead & 0xF0) == 0xE0) length = 3;
-        else if ((lead & 0xF8) == 0xF0) length = 4;
-        length = std::min(length, text.size() - i);
-        out.push_back(text.substr(i, length));
-        i += length;
-    }
-    return out;
 }
 
 template <class Recognizer>
@@ -230,28 +214,18 @@ std::shared_ptr<ui::Control> Tester::touchDown(const Finder& finder) {
 bool Tester::type(const std::string& text, const Finder& input) {
     auto view = findOne(input);
     if (!view) return false;
-    auto field = std::dynamic_pointer_cast<ui::TextField>(view);
-    auto area = std::dynamic_pointer_cast<ui::TextView>(view);
-    if (!field && !area) return fail(fmt::format("{} is not a text input", view->describe()));
-    auto editing = [&] { return field ? field->isEditing() : area->isEditing(); };
-    if (!editing() && (!tap(view) || !editing())) {
+    auto* textInput = dynamic_cast<ui::TextInput*>(view.get());
+    if (!textInput) return fail(fmt::format("{} is not a text input", view->describe()));
+    if (!textInput->isEditing() && (!tap(view) || !textInput->isEditing())) {
         return fail(fmt::format("{} did not take the focus when tapped", view->describe()));
     }
-    for (const auto& character : characters(text)) {
-        if (field) {
-            field->insertText(character);
-        } else {
-            area->insertText(character);
-        }
-    }
+    for (const auto& character : base::text::characters(text)) textInput->insertText(character);
     return true;
 }
 
 bool Tester::pressReturn() {
     for (const auto& window : windowsTopFirst()) {
-        auto responder = window->firstResponder();
-        if (auto field = std::dynamic_pointer_cast<ui::TextField>(responder)) return field->pressReturn();
-        if (auto area = std::dynamic_pointer_cast<ui::TextView>(responder)) return area->insertText("\n");
+        if (auto input = std::dynamic_pointer_cast<ui::TextInput>(window->firstResponder())) return input->pressReturn();
     }
     return fail("no text input is editing");
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TapTarget.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/TextRange.h"
 #include "platform/ui/TextStyle.h"
@@ -34,13 +35,8 @@ public:
 // A one-line editable text. Focus follows the first responder: becoming it begins editing
 // (after the field that had it has ended) and brings up the keyboard. User edits ask the
 // delegate, then send EditingChanged and post kTextFieldTextDidChangeNotification.
-class TextField : public Control, public TapTarget {
+class TextField : public Control, public TapTarget, public TextInput {
 public:
-    const std::string& text() const { return text_; }
-    // Sets the text as code does: no delegate call, no event, no notification.
-    void setText(std::string text);
-
-    std::string placeholder;
     Font font = Font::system(17);
     Color textColor = Color::blackColor();
     TextAlignment textAlignment = TextAlignment::Left;
@@ -49,18 +45,12 @@ public:
     bool secureTextEntry = false;
     std::weak_ptr<TextFieldDelegate> delegate;
 
-    bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
-    // What the user does on the keyboard while the field edits (the harness calls these):
-    // type at the end of the text, replace a range, delete the last character, press return.
-    // Each answers whether the text changed (the return key: whether the field took it).
-    bool insertText(const std::string& text);
-    bool replaceText(TextRange range, const std::string& replacement);
-    bool deleteBackward();
-    bool pressReturn();
+    // The return key asks the delegate, then ends editing when EditingDidEndOnExit has targets.
+    bool pressReturn() override;
 
     // A tap focuses the field.
     bool tapAt(Point pointInView, int tapCount) override;
@@ -68,12 +58,14 @@ public:
     std::string describe() const override;
 
 protected:
-    TextField() = default;
-    explicit TextField(const Rect& frame) : Control(frame) {}
+    TextField() : TextInput(kTextFieldTextDidChangeNotification) {}
+    explicit TextField(const Rect& frame) : Control(frame), TextInput(kTextFieldTextDidChangeNotification) {}
 
-private:
-    std::string text_;
-    bool editing_ = false;
+    View& inputView() override { return *this; }
+    void didBeginEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapTarget.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TextInputTraits.h"
 #include "platform/ui/TextRange.h"
 #include "platform/ui/TextStyle.h"
@@ -32,13 +33,8 @@ public:
 
 // A scrollable, multi-line editable text. Focus, the keyboard and user edits work as in a
 // text field; its delegate is the scroll view's delegate, as a TextViewDelegate.
-class TextView : public ScrollView, public TapTarget {
+class TextView : public ScrollView, public TapTarget, public TextInput {
 public:
-    const std::string& text() const { return text_; }
-    // Sets the text as code does: no delegate call, no notification.
-    void setText(std::string text);
-
-    std::string placeholder;
     Font font = Font::system(12);
     Color textColor = Color::blackColor();
     TextAlignment textAlignment = TextAlignment::Left;
@@ -46,16 +42,9 @@ public:
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
     bool editable = true;
 
-    bool isEditing() const { return editing_; }
     bool canBecomeFirstResponder() const override { return editable; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
-
-    // What the user does on the keyboard while the view edits (the harness calls these); each
-    // answers whether the text changed. The return key inserts "\n".
-    bool insertText(const std::string& text);
-    bool replaceText(TextRange range, const std::string& replacement);
-    bool deleteBackward();
 
     // A tap focuses an editable text view.
     bool tapAt(Point pointInView, int tapCount) override;
@@ -63,14 +52,17 @@ public:
     std::string describe() const override;
 
 protected:
-    TextView() = default;
-    explicit TextView(const Rect& frame) : ScrollView(frame) {}
+    TextView() : TextInput(kTextViewTextDidChangeNotification) {}
+    explicit TextView(const Rect& frame) : ScrollView(frame), TextInput(kTextViewTextDidChangeNotification) {}
+
+    View& inputView() override { return *this; }
+    void didBeginEditing() override;
+    void didEndEditing() override;
+    bool shouldChangeText(TextRange range, const std::string& replacement) override;
+    void didChangeText() override;
 
 private:
     std::shared_ptr<TextViewDelegate> textDelegate() const;
-
-    std::string text_;
-    bool editing_ = false;
 };
 
 }  // namespace ui

@@ -62,6 +62,21 @@ TEST_F(TextTest, Utf16ConversionRoundTripsAndReplacesLoneSurrogates)
     EXPECT_EQ(base::text::fromUtf16(std::u16string_view(u"\xDE00y")), "\xEF\xBF\xBDy");
 }
 
+TEST_F(TextTest, CharactersSplitTheTextIntoCodePointsKeepingEveryByte)
+{
+    struct Case { const char* text; std::vector<std::string> characters; };
+    const Case cases[] = {
+        {"", {}},
+        {"ab", {"a", "b"}},
+        {"1字😀é", {"1", "字", "😀", "é"}},
+        {"a\xff\xe6\xb4", {"a", "\xff", "\xe6\xb4"}},   // a bad byte, then a cut-off character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(base::text::characters(c.text), c.characters);
+    }
+}
+
 TEST_F(TextTest, TrimRemovesUnicodeSpacesAndLineBreaksFromBothEnds)
 {
     struct Case { const char* text; const char* expected; };
