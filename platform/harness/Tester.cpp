@@ -18,6 +18,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TouchHandler.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -85,6 +86,13 @@ std::shared_ptr<Recognizer> recognizerFor(const std::vector<ViewPtr>& chain, Poi
         }
     }
     return nullptr;
+}
+
+// Whether the tap recogniser must wait for one that recognises a longer sequence of taps (and
+// could still get it) before it may recognise this many.
+bool waitsForLongerTap(const ui::TapGestureRecognizer& recognizer, int taps) {
+    auto longer = std::dynamic_pointer_cast<ui::TapGestureRecognizer>(recognizer.requiredToFail());
+    return longer && longer->enabled && longer->view() && longer->numberOfTapsRequired > taps;
 }
 
 }  // namespace
@@ -177,12 +185,28 @@ bool Tester::touchAt(const Touch& touch, int taps) {
     }
     bool cancelsTouches = false;
     for (const auto& recognizer : recognizing) {
+        if (waitsForLongerTap(*recognizer, taps)) {
+            // It recognises once the longer sequence can no longer come; the touches reach
+            // the view meanwhile, as they would before the finger is known to stay away.
+            base::dispatchAfter(ui::TapGestureRecognizer::kMaximumTapInterval, [recognizer] {
+                if (recognizer->view()) recognizer->recognize();
+            });
+            continue;
+        }
         recognizer->recognize();
         cancelsTouches = cancelsTouches || recognizer->cancelsTouchesInView;
     }
     if (cancelsTouches) return true;
 
     for (const auto& view : touch.chain) {
+        if (auto* handler = dynamic_cast<ui::TouchHandler*>(view.get())) {
+            for (int count = 1; count <= taps; ++count) {
+                const std::vector<ui::Touch> touches{{touch.windowPoint, count}};
+                handler->touchesBegan(touches);
+                handler->touchesEnded(touches);
+            }
+            return true;
+        }
         if (auto* target = dynamic_cast<ui::TapTarget*>(view.get())) {
             if (target->tapAt(view->convertPointFrom(touch.windowPoint, nullptr), taps)) return true;
         }

@@ -6,10 +6,13 @@
 #include <boost/url/parse.hpp>
 #include <boost/url/rfc/unreserved_chars.hpp>
 #include <boost/url/url.hpp>
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,15 @@ std::optional<std::string> urlWithQuery(const Request& request) {
         url.encoded_params().append(boost::urls::param_pct_view(encodedKey, encodedValue));
     }
     return std::string(url.buffer());
+}
+
+// A header that cannot end the header block or add lines of its own: the name a token, the
+// value without line breaks or NUL.
+bool isSafeHeader(const std::string& name, const std::string& value) {
+    const bool tokenName = !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    });
+    return tokenName && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
@@ -146,6 +158,9 @@ bool CurlOperation::prepare() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
     headers_ = curl_slist_append(headers_, "Expect:");   // send form bodies at once, without a 100-continue round
+    for (const auto& [name, value] : request().headers) {
+        if (isSafeHeader(name, value)) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+    }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers_);
 
     if (request().method == Method::Get) {

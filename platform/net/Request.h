@@ -24,12 +24,14 @@ struct FilePart {
 };
 
 // One HTTP request. `url` is absolute; `query` pairs are appended to its query (each key and
-// value percent-encoded). A POST is sent as multipart/form-data with the text parts first
+// value percent-encoded). `headers` are added to the transport's own; a header whose name is
+// not a token or whose value holds a line break is not sent. A POST is sent as multipart/form-data with the text parts first
 // and then the file parts, also when it has no parts.
 struct Request {
     Method method = Method::Get;
     std::string url;
     std::vector<std::pair<std::string, std::string>> query;
+    std::vector<std::pair<std::string, std::string>> headers;
     std::vector<TextPart> textParts;
     std::vector<FilePart> fileParts;
 };

@@ -51,7 +51,8 @@ bool GestureRecognizer::canRecognizeWith(GestureRecognizer& other) {
     auto mine = delegate.lock();
     if (mine && mine->shouldRecognizeSimultaneously(*this, other)) return true;
     auto theirs = other.delegate.lock();
-    return theirs && theirs->shouldRecognizeSimultaneously(other, *this);
+    if (theirs && theirs->shouldRecognizeSimultaneously(other, *this)) return true;
+    return !other.canPreventGestureRecognizer(*this) || !canBePreventedByGestureRecognizer(other);
 }
 
 void GestureRecognizer::setState(GestureState state) {

@@ -61,8 +61,21 @@ public:
     // enabled, on a visible view that takes touches, the right touch count, and the delegate
     // agrees. Touch delivery asks this before driving.
     bool canBegin(Point locationInWindow, int touches);
-    // Whether this recogniser may recognise together with `other` (either delegate agrees).
+    // Whether this recogniser may recognise together with `other`: either delegate agrees, or
+    // `other` cannot keep this one from recognising (see the two hooks below).
     bool canRecognizeWith(GestureRecognizer& other);
+
+    // Hooks of a kind of recogniser: whether, once recognising, it may keep `other` from
+    // recognising the same touches, and whether `other` may keep it from recognising. A
+    // recogniser that must never be blocked answers false to the second.
+    virtual bool canPreventGestureRecognizer(const GestureRecognizer& /*other*/) const { return true; }
+    virtual bool canBePreventedByGestureRecognizer(const GestureRecognizer& /*other*/) const { return true; }
+
+    // Makes this recogniser wait until `other` can no longer recognise the touches: it
+    // recognises only once `other` has failed (a single tap waits until a double tap can no
+    // longer come), and not at all when `other` recognises.
+    void requireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) { requiredToFail_ = other; }
+    std::shared_ptr<GestureRecognizer> requiredToFail() const { return requiredToFail_.lock(); }
 
 protected:
     GestureRecognizer() = default;
@@ -88,6 +101,7 @@ private:
     HandlerList<Handler> targets_;
     GestureState state_ = GestureState::Possible;
     std::weak_ptr<View> view_;
+    std::weak_ptr<GestureRecognizer> requiredToFail_;
     Point location_;
     int touches_ = 0;
 };

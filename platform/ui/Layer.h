@@ -31,6 +31,7 @@ struct LayerAnimation {
     std::vector<AnimationValue> values;       // key frames
     std::vector<double> keyTimes;
     double duration = 0.25;
+    std::string timingFunction = "default";   // "linear", "easeIn", "easeOut", "easeInEaseOut" (stored only)
     double beginDelay = 0;
     double repeatCount = 1;                   // infinity (or any huge count) repeats forever
     bool cumulative = false;

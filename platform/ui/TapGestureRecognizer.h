@@ -9,6 +9,10 @@ class TapGestureRecognizer : public GestureRecognizer {
 public:
     static std::shared_ptr<TapGestureRecognizer> create(std::function<void()> handler = {});
 
+    // How long after a tap the next tap of a sequence may still come; a recogniser that waits
+    // for a recogniser of more taps to fail recognises this long after its last tap.
+    static constexpr double kMaximumTapInterval = 0.35;
+
     int numberOfTapsRequired = 1;
     int numberOfTouchesRequired = 1;
 

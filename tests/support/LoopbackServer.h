@@ -29,6 +29,7 @@ public:
         std::string path;
         std::string target;        // path and query exactly as sent
         std::string contentType;   // the Content-Type header
+        std::string accept;        // the Accept header
         Pairs query;
         Pairs fields;              // text parts of a multipart form
         std::vector<FilePart> files;
