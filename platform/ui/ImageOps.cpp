@@ -10,7 +10,8 @@ namespace {
 std::uint8_t channel(double value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255)); }
 
 // The stored pixel (x, y) shown at (outX, outY) of the upright picture, for a stored bitmap of
-// width w and height h.
+// width w and height h. Left and right turn the stored pixels a quarter counter-clockwise and
+// clockwise; the mirrored ones flip them horizontally first.
 void sourcePixel(ImageOrientation orientation, int w, int h, int outX, int outY, int& x, int& y) {
     switch (orientation) {
     case ImageOrientation::Up: x = outX; y = outY; break;
@@ -18,9 +19,9 @@ void sourcePixel(ImageOrientation orientation, int w, int h, int outX, int outY,
     case ImageOrientation::Down: x = w - 1 - outX; y = h - 1 - outY; break;
     case ImageOrientation::DownMirrored: x = outX; y = h - 1 - outY; break;
     case ImageOrientation::Left: x = w - 1 - outY; y = outX; break;
-    case ImageOrientation::LeftMirrored: x = w - 1 - outY; y = h - 1 - outX; break;
+    case ImageOrientation::LeftMirrored: x = outY; y = outX; break;
     case ImageOrientation::Right: x = outY; y = h - 1 - outX; break;
-    case ImageOrientation::RightMirrored: x = outY; y = outX; break;
+    case ImageOrientation::RightMirrored: x = w - 1 - outY; y = h - 1 - outX; break;
     }
 }
 

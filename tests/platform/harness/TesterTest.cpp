@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TouchHandler.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -355,3 +356,68 @@ TEST_F(TesterTest, TheTreeShowsWindowsScreensAndTextsButNotHiddenSubtrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view that records the raw touches it takes, as "began 1", "ended 1", ...
+class TouchRecorder : public ui::View, public ui::TouchHandler {
+public:
+    std::vector<std::string> seen;
+    Point lastLocation;
+    void touchesBegan(const std::vector<ui::Touch>& touches) override { record("began", touches); }
+    void touchesEnded(const std::vector<ui::Touch>& touches) override { record("ended", touches); }
+
+protected:
+    using ui::View::View;
+
+private:
+    void record(const char* phase, const std::vector<ui::Touch>& touches) {
+        for (const auto& touch : touches) seen.push_back(fmt::format("{} {}", phase, touch.tapCount));
+        if (!touches.empty()) lastLocation = touches.front().locationInView(this);
+    }
+};
+
+}  // namespace
+
+TEST_F(TesterTest, RawTouchesCarryTheirTapCountToTheTouchedHandler) {
+    auto recorder = ui::make<TouchRecorder>(Rect{0, 340, 320, 100});
+    recorder->accessibilityIdentifier = "recorder";
+    // A plain view inside it: touches landing there go up to the handler.
+    auto inner = ui::make<ui::View>(Rect{10, 10, 40, 40});
+    inner->accessibilityIdentifier = "inner";
+    recorder->addSubview(inner);
+    form().view()->addSubview(recorder);
+
+    EXPECT_TRUE(tester.tap(accessibility("inner"), 2)) << tester.lastError();
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 1", "ended 1", "began 2", "ended 2"}));
+    EXPECT_EQ(recorder->lastLocation, (Point{30, 30}));
+}
+
+TEST_F(TesterTest, ASingleTapThatWaitsForADoubleTapRecognisesOnlyWhenNoSecondTapComes) {
+    std::vector<std::string> seen;
+    auto single = ui::TapGestureRecognizer::create([&] { seen.push_back("single"); });
+    auto twice = ui::TapGestureRecognizer::create([&] { seen.push_back("double"); });
+    twice->numberOfTapsRequired = 2;
+    single->requireGestureRecognizerToFail(twice);
+    ui::addGestureRecognizer(*form().pad, single);
+    ui::addGestureRecognizer(*form().pad, twice);
+
+    EXPECT_TRUE(tester.tap(accessibility("pad")));
+    EXPECT_TRUE(seen.empty()) << "the single tap must wait: a second tap may still come";
+    tester.advance(ui::TapGestureRecognizer::kMaximumTapInterval - 0.01);
+    EXPECT_TRUE(seen.empty());
+    tester.advance(0.01);
+    EXPECT_EQ(seen, std::vector<std::string>{"single"});
+
+    seen.clear();
+    EXPECT_TRUE(tester.tap(accessibility("pad"), 2));
+    tester.advance(1);
+    EXPECT_EQ(seen, std::vector<std::string>{"double"}) << "a double tap is never also a single one";
+
+    // Without the double tap on the view there is nothing to wait for.
+    ui::removeGestureRecognizer(*form().pad, twice);
+    twice.reset();
+    seen.clear();
+    EXPECT_TRUE(tester.tap(accessibility("pad")));
+    EXPECT_EQ(seen, std::vector<std::string>{"single"});
+}

@@ -116,3 +116,38 @@ TEST_F(GestureTest, ARecogniserMovesBetweenViewsAndRemovedOnesAreGone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A recogniser kind with its own say in who may block whom.
+class Stubborn : public ui::TapGestureRecognizer {
+public:
+    bool preventable = true;
+    bool preventing = true;
+    bool canPreventGestureRecognizer(const ui::GestureRecognizer&) const override { return preventing; }
+    bool canBePreventedByGestureRecognizer(const ui::GestureRecognizer&) const override { return preventable; }
+
+protected:
+    Stubborn() = default;
+};
+
+}  // namespace
+
+TEST_F(GestureTest, ARecogniserThatCannotBePreventedRecognisesAlongsideOthers) {
+    struct Case { const char* name; bool preventable; bool preventing; bool stubbornJoins; bool otherJoins; };
+    const Case cases[] = {
+        {"both may block", true, true, false, false},
+        {"cannot be blocked", false, true, true, false},
+        {"blocks nobody", true, false, false, true},
+        {"neither", false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stubborn = ui::make<Stubborn>();
+        stubborn->preventable = c.preventable;
+        stubborn->preventing = c.preventing;
+        auto other = ui::TapGestureRecognizer::create();
+        EXPECT_EQ(stubborn->canRecognizeWith(*other), c.stubbornJoins);
+        EXPECT_EQ(other->canRecognizeWith(*stubborn), c.otherJoins);
+    }
+}
