@@ -1,5 +1,7 @@
 #include "KMUIKit/KMImageViewerViewController.h"
 
+#include <functional>
+
 #include "KMUIKit/KMCameraPermission.h"
 #include "KMUIKit/WeakSelf.h"
 #include "platform/ui/Button.h"
@@ -12,6 +14,24 @@ constexpr double kToolbarButtonWidth = 60;
 constexpr double kSpinnerSide = 22;
 constexpr double kSpinnerFromBottom = 100;
 constexpr double kFitAnimationDuration = 0.0001;
+// The view that holds the photo; it tells the viewer when its size changed (the bar above it
+// came or went after the photo was fitted), so that the photo is fitted to the new size.
+class PhotoArea : public ui::View {
+public:
+    std::function<void()> didResize;
+
+protected:
+    using ui::View::View;
+    void layoutSubviews() override {
+        if (bounds().size == laidOut_) return;
+        laidOut_ = bounds().size;
+        if (didResize) didResize();
+    }
+
+private:
+    ui::Size laidOut_;
+};
+
 const ui::Autoresizing kFlexibleMargins = ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleRightMargin |
                                           ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleBottomMargin;
 }  // namespace
@@ -40,7 +60,11 @@ void KMImageViewerViewController::viewDidLoad() {
     root->setBackgroundColor(ui::Color::blackColor());
     const ui::Rect own = root->bounds();
 
-    backgroundView = ui::make<ui::View>(own);
+    auto area = ui::make<PhotoArea>(own);
+    area->didResize = KMKit::weakCallback(this, [](KMImageViewerViewController& self) {
+        if (self.imageView->image && self.scrollView->zoomScale() <= 1) self.layoutScrollViewAnimated(false);
+    });
+    backgroundView = area;
     backgroundView->userInteractionEnabled = false;
     backgroundView->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
     root->addSubview(backgroundView);
@@ -62,19 +86,20 @@ void KMImageViewerViewController::viewDidLoad() {
         root->addSubview(toolbarView);
     }
 
-    const ui::Rect area = backgroundView->bounds();
-    scrollView = KMImageScrollView::create(area);
+    const ui::Rect bounds = backgroundView->bounds();
+    scrollView = KMImageScrollView::create(bounds);
     scrollView->setBackgroundColor(ui::Color::blackColor());
     scrollView->delegate = KMKit::weakSelf(this);
     backgroundView->addSubview(scrollView);
 
-    imageView = ui::make<ui::ImageView>(area);
+    imageView = ui::make<ui::ImageView>(bounds);
     imageView->contentMode = ui::ContentMode::ScaleAspectFit;
     imageView->tag = kImageViewTag;
     scrollView->addSubview(imageView);
 
     activityView = ui::make<ui::ActivityIndicator>(ui::ActivityIndicator::Style::White);
-    activityView->setFrame({area.width() / 2 - kSpinnerSide / 2, area.height() - kSpinnerFromBottom, kSpinnerSide, kSpinnerSide});
+    activityView->setFrame(
+        {bounds.width() / 2 - kSpinnerSide / 2, bounds.height() - kSpinnerFromBottom, kSpinnerSide, kSpinnerSide});
     activityView->autoresizingMask = kFlexibleMargins;
     backgroundView->addSubview(activityView);
 
