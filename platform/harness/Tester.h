@@ -38,7 +38,10 @@ public:
     }
     bool has(const Finder& finder) const { return find(finder) != nullptr; }
 
-    // A tap (or several in a row) at the centre of the view, delivered to what is on top there.
+    // A tap (or several in a row) at the centre of the view, delivered to what is on top there:
+    // tap recognisers first (one that waits for a longer tap sequence recognises
+    // TapGestureRecognizer::kMaximumTapInterval later on the clock), then the first raw touch
+    // handler (each tap one touch, its tap count counting up), tap target or control.
     bool tap(const Finder& finder, int taps = 1);
     bool tap(const std::shared_ptr<ui::View>& view, int taps = 1);
     // A finger put down and held at the centre of the view: the control on top there gets touch
