@@ -61,7 +61,7 @@ struct LoopbackServer::Impl {
         record.path = request.path;
         record.target = request.target;
         record.contentType = request.get_header_value("Content-Type");
-        record.accept = request.get_header_value("Accept");
+        for (const auto& [name, value] : request.headers) record.headers.emplace_back(name, value);
         for (const auto& [key, value] : request.params) record.query.emplace_back(key, value);
         for (const auto& [name, part] : request.files) {
             if (part.filename.empty() && part.content_type.empty())

@@ -29,10 +29,10 @@ public:
         std::string path;
         std::string target;        // path and query exactly as sent
         std::string contentType;   // the Content-Type header
-        std::string accept;        // the Accept header
         Pairs query;
         Pairs fields;              // text parts of a multipart form
         std::vector<FilePart> files;
+        Pairs headers;             // every header, names as sent
 
         std::optional<std::string> queryValue(const std::string& key) const;
         std::optional<std::string> fieldValue(const std::string& key) const;

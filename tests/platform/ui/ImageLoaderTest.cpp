@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,7 +140,15 @@ TEST_F(ImageLoaderTest, RequestHeadersGoWithTheDownload) {
     EXPECT_EQ(button->currentImage(), placeholder);
     ASSERT_TRUE(settle(outcome));
     ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests().front().accept, "image/*");
+    const auto requests = server.requests();
+    const auto& sent = requests.front().headers;
+    const auto header = [&](const std::string& name) {
+        auto it = std::find_if(sent.begin(), sent.end(), [&](const auto& pair) { return pair.first == name; });
+        return it == sent.end() ? std::optional<std::string>() : it->second;
+    };
+    EXPECT_EQ(header("Accept"), "image/*");
+    EXPECT_EQ(header("Injected"), std::nullopt);
+    EXPECT_EQ(header("X-Split"), std::nullopt);
     EXPECT_NE(button->currentImage(), placeholder);
     EXPECT_EQ(outcome.successes, 1) << "headers that could split the request are left out, not fatal";
 }
