@@ -21,8 +21,9 @@ std::shared_ptr<net::Operation> KMBFRequest::appInitRequestWithResult(ModelResul
 }
 
 std::shared_ptr<net::Operation> KMBFRequest::appMiscPingRequestWithResult(ResultBlock result) {
-    const std::string production = KMAPISettings::baseURLForHost(KMAPISettings::productionHost()).value_or("");
-    return answer(kGet, production + "misc/ping", {}, std::move(result));
+    // The production base over https, whatever host is active; a configured base URL (a test,
+    // staging or sandbox server) takes its place, so a run with nothing outside still pings.
+    return answer(kGet, KMAPISettings::productionBaseURL() + "misc/ping", {}, std::move(result));
 }
 
 std::shared_ptr<net::Operation> KMBFRequest::regTokenRequestWithResult(ResultBlock result, const std::string& token) {

@@ -115,7 +115,7 @@ public:
 
     // Start-up, banners and cities.
     static std::shared_ptr<net::Operation> appInitRequestWithResult(ModelResultBlock<KMAppInitModel> result);
-    // Always the production host over https, whatever host is active.
+    // Always the production host over https (or the api_base_url setting), whatever host is active.
     static std::shared_ptr<net::Operation> appMiscPingRequestWithResult(ResultBlock result);
     static std::shared_ptr<net::Operation> regTokenRequestWithResult(ResultBlock result, const std::string& token);
     static std::shared_ptr<net::Operation> firstJumpPageRequestWithResult(ModelResultBlock<KMSplashModel> result);

@@ -52,8 +52,11 @@ Finder textMatching(std::string pattern) {
     });
 }
 
+// The description is made before the argument moves into the match: the two are arguments of
+// one call, whose evaluation order is not fixed.
 Finder into(std::string textOrPlaceholder) {
-    return Finder(fmt::format("text input \"{}\"", textOrPlaceholder), [wanted = std::move(textOrPlaceholder)](const ui::View& view) {
+    std::string description = fmt::format("text input \"{}\"", textOrPlaceholder);
+    return Finder(std::move(description), [wanted = std::move(textOrPlaceholder)](const ui::View& view) {
         if (!dynamic_cast<const ui::TextInput*>(&view)) return false;
         const auto texts = shownTexts(view);
         return view.accessibilityLabel == wanted || std::find(texts.begin(), texts.end(), wanted) != texts.end();
@@ -61,7 +64,8 @@ Finder into(std::string textOrPlaceholder) {
 }
 
 Finder accessibility(std::string labelOrIdentifier) {
-    return Finder(fmt::format("accessibility \"{}\"", labelOrIdentifier), [wanted = std::move(labelOrIdentifier)](const ui::View& view) {
+    std::string description = fmt::format("accessibility \"{}\"", labelOrIdentifier);
+    return Finder(std::move(description), [wanted = std::move(labelOrIdentifier)](const ui::View& view) {
         return !wanted.empty() && (view.accessibilityLabel == wanted || view.accessibilityIdentifier == wanted);
     });
 }

@@ -9,12 +9,15 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "platform/base/AppHome.h"
 
 namespace net {
 
@@ -52,6 +55,15 @@ bool isSafeHeader(const std::string& name, const std::string& value) {
     return tokenName && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
+// The cookie store's file, as libcurl writes it, in the home's library; its folder is the owner's only.
+std::string cookieJarPath() {
+    const std::filesystem::path folder = base::AppHome::path() / "Library" / "Cookies";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+    return (folder / "cookies.txt").string();
+}
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
@@ -68,8 +80,9 @@ public:
 
     using Operation::finish;
 
-    // Worker thread: builds the easy handle; false when the request cannot be sent.
-    bool prepare();
+    // Worker thread: builds the easy handle, which keeps its cookies in `cookies`; false when
+    // the request cannot be sent.
+    bool prepare(CURLSH* cookies);
     void releaseHandles();
     // Once the transfer is done: its answer, which takes the received body.
     Response response(CURLcode result);
@@ -88,12 +101,20 @@ private:
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 
+// The worker and its transfers. Every transfer uses one cookie store like a phone's shared
+// one: what a server sets goes back to it on later requests, page loads included, and the
+// store lives in a file of the home, so that a restarted application keeps its sessions.
 class CurlEngine {
 public:
-    CurlEngine() : multi_(curl_multi_init()) {}
+    explicit CurlEngine(std::string cookieJar)
+        : multi_(curl_multi_init()), cookies_(curl_share_init()), cookieJar_(std::move(cookieJar)) {
+        // Only the worker thread touches the handles, so the store needs no locks.
+        curl_share_setopt(cookies_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
     ~CurlEngine() {
         stop();
         curl_multi_cleanup(multi_);
+        curl_share_cleanup(cookies_);
     }
 
     void start() { worker_ = std::thread([this] { run(); }); }
@@ -127,9 +148,15 @@ private:
     void run();
     void begin(const std::shared_ptr<CurlOperation>& operation);
     void remove(CURL* easy);
-    void collectFinished();
+    // Returns whether a transfer finished.
+    bool collectFinished();
+    void openCookieJar();
+    void closeCookieJar();
 
     CURLM* multi_;
+    CURLSH* cookies_;
+    std::string cookieJar_;
+    CURL* jar_ = nullptr;   // reads and writes the store's file; worker thread only
     std::thread worker_;
     std::mutex mutex_;
     std::deque<std::shared_ptr<CurlOperation>> added_;
@@ -138,7 +165,7 @@ private:
     std::map<CURL*, std::shared_ptr<CurlOperation>> active_;   // worker thread only
 };
 
-bool CurlOperation::prepare() {
+bool CurlOperation::prepare(CURLSH* cookies) {
     const auto url = urlWithQuery(request());
     easy = url ? curl_easy_init() : nullptr;
     if (!easy) return false;
@@ -157,6 +184,8 @@ bool CurlOperation::prepare() {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body_);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(easy, CURLOPT_SHARE, cookies);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");   // the cookie engine on, with the shared store
     headers_ = curl_slist_append(headers_, "Expect:");   // send form bodies at once, without a 100-continue round
     for (const auto& [name, value] : request().headers) {
         if (isSafeHeader(name, value)) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
@@ -216,7 +245,22 @@ void CurlOperation::stopTransfer() {
     if (auto engine = engine_.lock()) engine->cancel(std::static_pointer_cast<CurlOperation>(shared_from_this()));
 }
 
+void CurlEngine::openCookieJar() {
+    jar_ = curl_easy_init();
+    if (!jar_) return;
+    curl_easy_setopt(jar_, CURLOPT_SHARE, cookies_);
+    curl_easy_setopt(jar_, CURLOPT_COOKIEFILE, cookieJar_.c_str());
+    curl_easy_setopt(jar_, CURLOPT_COOKIEJAR, cookieJar_.c_str());
+    curl_easy_setopt(jar_, CURLOPT_COOKIELIST, "RELOAD");
+}
+
+void CurlEngine::closeCookieJar() {
+    if (jar_) curl_easy_cleanup(jar_);   // writes the store's file a last time
+    jar_ = nullptr;
+}
+
 void CurlEngine::run() {
+    openCookieJar();
     for (;;) {
         std::deque<std::shared_ptr<CurlOperation>> added;
         std::vector<std::shared_ptr<CurlOperation>> cancelled;
@@ -232,15 +276,16 @@ void CurlEngine::run() {
         }
         int running = 0;
         curl_multi_perform(multi_, &running);
-        collectFinished();
+        if (collectFinished() && jar_) curl_easy_setopt(jar_, CURLOPT_COOKIELIST, "FLUSH");
         curl_multi_poll(multi_, nullptr, 0, kIdleWaitMilliseconds, nullptr);
     }
     while (!active_.empty()) remove(active_.begin()->first);
+    closeCookieJar();
 }
 
 void CurlEngine::begin(const std::shared_ptr<CurlOperation>& operation) {
     if (operation->isFinished()) return;   // cancelled before the worker saw it
-    if (!operation->prepare()) {
+    if (!operation->prepare(cookies_)) {
         Response failure;
         failure.error = "invalid request URL";
         operation->finish(std::move(failure));
@@ -257,7 +302,8 @@ void CurlEngine::remove(CURL* easy) {
     active_.erase(found);
 }
 
-void CurlEngine::collectFinished() {
+bool CurlEngine::collectFinished() {
+    bool finished = false;
     int remaining = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
         if (message->msg != CURLMSG_DONE) continue;
@@ -267,13 +313,15 @@ void CurlEngine::collectFinished() {
         Response response = operation->response(message->data.result);
         remove(message->easy_handle);
         operation->finish(std::move(response));
+        finished = true;
     }
+    return finished;
 }
 
 std::shared_ptr<CurlTransport> CurlTransport::create() {
     initCurlOnce();
     std::shared_ptr<CurlTransport> transport(new CurlTransport());
-    transport->engine_ = std::make_shared<CurlEngine>();
+    transport->engine_ = std::make_shared<CurlEngine>(cookieJarPath());
     transport->engine_->start();
     return transport;
 }

@@ -162,6 +162,21 @@ TEST_F(KMBFRequestStartUpAccountEndpointsTest, EveryEndpointSendsItsOwnParameter
     }
 }
 
+TEST_F(KMBFRequestStartUpAccountEndpointsTest, ThePingFollowsAConfiguredBaseURLAndOtherwiseProduction) {
+    struct Case { const char* baseURL; const char* pinged; };
+    const Case cases[] = {
+        {"", "https://api.kamuro.cn/slapi/misc/ping"},
+        {"http://127.0.0.1:8123/slapi/", "http://127.0.0.1:8123/slapi/misc/ping"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pinged);
+        base::Settings::shared().set(KMAPISettings::kBaseURLSetting, c.baseURL);
+        R::appMiscPingRequestWithResult(nullptr);
+        ASSERT_FALSE(fake->requests().empty());
+        EXPECT_EQ(fake->requests().back().request.url, c.pinged) << "the active staging host never takes the ping";
+    }
+}
+
 // The calls over the wire: libcurl against the loopback server.
 class KMBFRequestStartUpAccountWireTest : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@ struct Script {
     std::string body;
     std::string contentType;
     std::string location;   // the Location header of a redirect
+    std::string setCookie;  // the Set-Cookie header
 };
 
 std::optional<std::string> valueOf(const LoopbackServer::Pairs& pairs, const std::string& key) {
@@ -78,6 +79,7 @@ struct LoopbackServer::Impl {
             response.status = script->status;
             response.set_content(script->body, script->contentType.c_str());
             if (!script->location.empty()) response.set_header("Location", script->location);
+            if (!script->setCookie.empty()) response.set_header("Set-Cookie", script->setCookie);
         } else {
             response.status = 404;
         }
@@ -108,12 +110,18 @@ void LoopbackServer::answer(const std::string& route, const boost::json::value& 
 
 void LoopbackServer::answerRaw(const std::string& route, std::string body, int status, std::string contentType) {
     std::lock_guard lock(impl_->mutex);
-    impl_->scripts[route] = Script{status, std::move(body), std::move(contentType)};
+    Script& script = impl_->scripts[route];
+    script = Script{status, std::move(body), std::move(contentType), {}, std::move(script.setCookie)};
 }
 
 void LoopbackServer::redirect(const std::string& route, std::string location, int status) {
     std::lock_guard lock(impl_->mutex);
     impl_->scripts[route] = Script{status, {}, "text/plain", std::move(location)};
+}
+
+void LoopbackServer::setCookie(const std::string& route, std::string cookie) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->scripts[route].setCookie = std::move(cookie);
 }
 
 void LoopbackServer::hold(const std::string& route) {

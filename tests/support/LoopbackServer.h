@@ -51,6 +51,8 @@ public:
                    std::string contentType = "application/json");
     // Answers the route with a redirect to `location` (absolute, or relative to the request).
     void redirect(const std::string& route, std::string location, int status = 302);
+    // The route's answer (scripted before or after) also sets the cookie: a Set-Cookie header value.
+    void setCookie(const std::string& route, std::string cookie);
     void hold(const std::string& route);
     void release(const std::string& route);
 

@@ -227,6 +227,20 @@ TEST_F(TesterTest, TypingIntoSomethingThatIsNoInputFails) {
     EXPECT_EQ(form().phone->text(), "");
 }
 
+TEST_F(TesterTest, AFinderThatFindsNothingNamesWhatWasAskedFor) {
+    struct Case { harness::Finder finder; const char* error; };
+    const Case cases[] = {
+        {into("Surname"), "no view with text input \"Surname\" is on screen"},
+        {accessibility("submit-order"), "no view with accessibility \"submit-order\" is on screen"},
+        {text("Nowhere"), "no view with text \"Nowhere\" is on screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(tester.tap(c.finder));
+        EXPECT_EQ(tester.lastError(), c.error);
+    }
+}
+
 TEST_F(TesterTest, DraggingAScrollViewMovesItsContentAndFlingsComeToRest) {
     ASSERT_TRUE(tester.drag(tagged(7), Point{0, -50})) << tester.lastError();
     EXPECT_EQ(form().scroll->contentOffset(), (Point{0, 50}));

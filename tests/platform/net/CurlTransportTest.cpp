@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/base/RunLoop.h"
 #include "platform/net/CurlTransport.h"
 #include "tests/support/LoopbackServer.h"
@@ -143,6 +145,35 @@ TEST_F(CurlTransportTest, RequestsThatReachNoServerFail) {
         EXPECT_FALSE(delivered->response.error.empty());
         EXPECT_EQ(operation->statusCode(), 0);
     }
+}
+
+TEST_F(CurlTransportTest, CookiesGoBackToTheirServerAndOutliveTheTransportInTheHome) {
+    server.answer("login", {{"code", 0}});
+    server.answer("profile", {{"code", 0}});
+    const auto fetch = [&](const char* path, net::Method method) {
+        net::Request request;
+        request.method = method;
+        request.url = server.baseURL() + path;
+        if (method == net::Method::Post) request.textParts = {{"apikey", "k"}};
+        auto [operation, delivered] = send(request);
+        EXPECT_TRUE(arrived(delivered));
+        EXPECT_EQ(delivered->response.status, 200);
+        const auto headers = server.requests().back().headers;
+        const auto cookie = std::find_if(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Cookie"; });
+        return cookie == headers.end() ? std::string() : cookie->second;
+    };
+
+    EXPECT_EQ(fetch("profile", net::Method::Get), "") << "a fresh home has no cookies";
+    server.setCookie("login", "session=first; Path=/; HttpOnly");
+    fetch("login", net::Method::Post);
+    EXPECT_EQ(fetch("profile", net::Method::Post), "session=first");
+    server.setCookie("login", "session=second; Path=/; HttpOnly");
+    fetch("login", net::Method::Get);
+    EXPECT_EQ(fetch("profile", net::Method::Get), "session=second") << "a new cookie of the same name replaces the old";
+
+    transport.reset();
+    transport = net::CurlTransport::create();
+    EXPECT_EQ(fetch("profile", net::Method::Get), "session=second") << "a new transport on the same home keeps the session";
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+// Placed orders: list, detail, cancellation and refund, reminder, rating and sharing.
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <boost/json.hpp>
+
+#include "sandbox/SandboxError.h"
+#include "sandbox/SandboxMoney.h"
+#include "sandbox/SandboxRoutes.h"
+#include "sandbox/SandboxStore.h"
+
+namespace sandbox {
+
+namespace {
+
+constexpr std::int64_t kPageSize = 10;
+constexpr std::int64_t kCancelled = 90;
+constexpr std::int64_t kFinished = 70;
+constexpr std::int64_t kLastCancellable = 40;   // an order can be cancelled until it is dispatched
+constexpr std::size_t kLargestComment = 500;
+
+std::int64_t owned(SandboxCall& call, std::int64_t user, std::int64_t order) {
+    if (!call.store.ownedOrder(user, order)) throw SandboxError(codes::kNotFound, "订单不存在");
+    return order;
+}
+
+std::int64_t stateOf(SandboxStore& store, std::int64_t order) {
+    SQLite::Statement find(store.db(), "SELECT status FROM orders WHERE id = ?");
+    find.bind(1, order);
+    return find.executeStep() ? find.getColumn(0).getInt64() : 0;
+}
+
+}  // namespace
+
+std::vector<SandboxRoute> orderRoutes() {
+    return {
+        {"GET", "third_party/api/order/list",
+         [](SandboxCall& call) {
+             const std::int64_t user = call.user();
+             const std::int64_t page = std::max<std::int64_t>(1, call.integer("page"));
+             SQLite::Statement rows(call.store.db(), "SELECT id FROM orders WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?");
+             rows.bind(1, user);
+             rows.bind(2, kPageSize);
+             rows.bind(3, (page - 1) * kPageSize);
+             std::vector<std::int64_t> ids;
+             while (rows.executeStep()) ids.push_back(rows.getColumn(0).getInt64());
+             boost::json::array orders;
+             for (const auto id : ids) orders.push_back(call.store.orderSummary(id));
+             return ok({{"orders", std::move(orders)}});
+         }},
+        {"POST", "third_party/api/order/detail",
+         [](SandboxCall& call) {
+             const std::int64_t order = owned(call, call.user(), call.integer("id"));
+             return ok({{"order", call.store.orderDetail(order)}});
+         }},
+        {"POST", "third_party/api/order/refund",
+         [](SandboxCall& call) {
+             const std::int64_t order = owned(call, call.user(), call.integer("id"));
+             call.nonEmpty("reason");
+             if (stateOf(call.store, order) > kLastCancellable) throw SandboxError(codes::kRefused, "订单已无法取消");
+             call.store.recordState(order, kCancelled);
+             return ok({{"message", "订单已取消"}});
+         }},
+        {"GET", "third_party/api/order/refund/detail",
+         [](SandboxCall& call) {
+             const std::int64_t order = owned(call, call.user(), call.integer("id"));
+             SQLite::Statement find(call.store.db(), "SELECT price_fen FROM orders WHERE id = ?");
+             find.bind(1, order);
+             const std::int64_t fen = find.executeStep() ? find.getColumn(0).getInt64() : 0;
+             return ok({{"order_amount_desc", "￥" + money::text(fen)},
+                        {"refund_rate", "100%"},
+                        {"order_refund_amount_desc", "￥" + money::text(fen)},
+                        {"reserve_refund_rule", "服务开始前取消全额退款"},
+                        {"reserve_refund_protocol", call.store.addresses().apiBase + "page/cms?id=25"}});
+         }},
+        {"GET", "third_party/api/remind/order",
+         [](SandboxCall& call) {
+             owned(call, call.user(), call.integer("orderid"));
+             return ok({{"message", "已提醒技师尽快上门"}});
+         }},
+        {"GET", "third_party/api/order/without_rating",
+         [](SandboxCall& call) {
+             SQLite::Statement find(call.store.db(),
+                                    "SELECT id FROM orders WHERE user_id = ? AND status = ? AND rating = 0 ORDER BY id DESC LIMIT 1");
+             find.bind(1, call.user());
+             find.bind(2, kFinished);
+             return ok({{"orderid", find.executeStep() ? find.getColumn(0).getInt64() : 0}});
+         }},
+        {"POST", "order/comment/add",
+         [](SandboxCall& call) {
+             const std::int64_t order = owned(call, call.user(), call.integer("orderid"));
+             const std::int64_t rating = call.integer("rating");
+             if (rating < 1 || rating > 5) throw SandboxError(codes::kBadParameter, "参数错误: rating is not from 1 to 5");
+             const std::string comment = call.text("comment");
+             if (comment.size() > kLargestComment) throw SandboxError(codes::kBadParameter, "参数错误: comment is too long");
+             if (stateOf(call.store, order) != kFinished) throw SandboxError(codes::kRefused, "订单完成后才能评价");
+             SQLite::Statement save(call.store.db(),
+                                    "UPDATE orders SET rating = ?, comment = ?, rated = ?, complaint = ? WHERE id = ?");
+             save.bind(1, rating);
+             save.bind(2, comment);
+             save.bind(3, call.store.now());
+             save.bind(4, call.optionalText("complaint_desc").value_or(""));
+             save.bind(5, order);
+             save.exec();
+             for (const auto& upload : call.uploads()) {
+                 if (upload.name.rfind("comment_pic", 0) != 0) continue;
+                 SQLite::Statement add(call.store.db(), "INSERT INTO order_pics (order_id, name, url) VALUES (?, ?, ?)");
+                 add.bind(1, order);
+                 add.bind(2, "评价图片");
+                 add.bind(3, call.store.saveUpload(upload));
+                 add.exec();
+             }
+             return ok({{"message", "感谢您的评价"}});
+         }},
+        {"GET", "order/share/success",
+         [](SandboxCall& call) {
+             call.user();
+             call.nonEmpty("order_numb");
+             return ok();
+         }},
+    };
+}
+
+}  // namespace sandbox

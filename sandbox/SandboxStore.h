@@ -1,0 +1,92 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace SQLite {
+class Database;
+}
+
+namespace sandbox {
+
+struct Upload;
+
+// Where the sandbox is reached: its own origin, the API base under it and the web pages' host.
+struct SandboxAddresses {
+    std::string origin;    // "http://127.0.0.1:<port>/"
+    std::string apiBase;   // origin + "slapi/"
+    std::string webBase;   // origin (the pages live on the same host)
+};
+
+// The sandbox's state: the seed (fixed data: cities, car models, services, banners...) and
+// the SQLite database of what changes (users, codes, sessions, cars, orders, payments), with
+// the JSON shapes the application decodes. Not thread-safe: the server serialises the calls
+// through mutex().
+class SandboxStore {
+public:
+    // Opens (or creates) dataDir/sandbox.db; nullptr with `error` set when it cannot.
+    static std::unique_ptr<SandboxStore> open(const std::filesystem::path& dataDir, boost::json::object seed,
+                                              SandboxAddresses addresses, std::string* error);
+    ~SandboxStore();
+
+    std::mutex& mutex() { return mutex_; }
+    SQLite::Database& db() { return *db_; }
+    const boost::json::object& seed() const { return seed_; }
+    const SandboxAddresses& addresses() const { return addresses_; }
+    std::filesystem::path uploadsDir() const { return dataDir_ / "uploads"; }
+    double now() const;
+
+    // A random token of 32 hexadecimal digits (sessions, trade numbers, file names).
+    std::string randomToken();
+    // Six random digits.
+    std::string randomCode();
+
+    // Stores an uploaded JPEG or PNG and answers the URL it is served at; ends the call with
+    // an error answer when the part is no such picture or too large.
+    std::string saveUpload(const Upload& upload);
+
+    // Users and sessions.
+    std::int64_t userForMobile(const std::string& mobile);   // made, with the new-user gifts, when unknown
+    std::optional<std::int64_t> userForSession(const std::string& token);
+    std::string startSession(std::int64_t user);
+    void endSession(const std::string& token);
+    boost::json::object profile(std::int64_t user);          // with its cars
+    boost::json::array cars(std::int64_t user, std::int64_t order = 0);
+    std::optional<boost::json::object> car(std::int64_t user, std::int64_t car);
+    std::optional<boost::json::object> seriesById(std::int64_t series);   // {brand, model, size}
+
+    // Cities and service areas.
+    std::optional<boost::json::object> cityAt(double lat, double lon) const;   // the seed city whose area holds the point
+    static boost::json::object cityJSON(const boost::json::object& city);
+
+    // Orders.
+    std::optional<std::int64_t> ownedOrder(std::int64_t user, std::int64_t order);
+    boost::json::object orderDetail(std::int64_t order);
+    boost::json::object orderSummary(std::int64_t order);
+    boost::json::object payDetail(std::int64_t order);
+    // Moves an order one state on (placed, dispatched, washing, finished); false at the end or when cancelled.
+    bool advanceOrder(std::int64_t order);
+    void recordState(std::int64_t order, std::int64_t state);
+
+    // Verification codes: the last one issued, for the sandbox's own control endpoint.
+    std::optional<std::string> lastCode;
+
+private:
+    SandboxStore() = default;
+    void createSchema();
+
+    std::filesystem::path dataDir_;
+    boost::json::object seed_;
+    SandboxAddresses addresses_;
+    std::unique_ptr<SQLite::Database> db_;
+    std::mutex mutex_;
+    std::mt19937_64 random_{std::random_device{}()};
+};
+
+}  // namespace sandbox

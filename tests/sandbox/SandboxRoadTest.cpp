@@ -1,0 +1,104 @@
+// A user's road through the application's request layer against the sandbox: log in with the
+// issued code, keep the profile across a restart, add a car with its picture and list it.
+#include <httplib.h>
+
+#include "KMKit/KMUserCarModel.h"
+#include "KMKit/KMUserProfileModel.h"
+#include "KMKit/KMVcodeLoginModel.h"
+#include "KMKit/Network/KMAPISettings.h"
+#include "platform/base/Settings.h"
+#include "tests/sandbox/SandboxFixture.h"
+
+namespace sandboxtest {
+namespace {
+
+using endpointtest::into;
+using endpointtest::intoAnswer;
+using endpointtest::Outcome;
+using R = KMBFRequest;
+
+class SandboxRoadTest : public SandboxFixture {
+protected:
+    std::shared_ptr<Outcome> profileCall() {
+        auto outcome = std::make_shared<Outcome>();
+        R::userProfileRequestWithResult(into<KMUserProfileModel>(outcome));
+        answered(outcome);
+        return outcome;
+    }
+};
+
+TEST_F(SandboxRoadTest, ALoggedInUserKeepsProfileAndCarsAcrossARestart) {
+    ASSERT_TRUE(server);
+    EXPECT_EQ(profileCall()->error.errorCode, 60001) << "nobody is logged in yet";
+
+    auto wrong = std::make_shared<Outcome>();
+    R::vCodeRequestWithResult(into<KMVcodeLoginModel>(wrong), kMobile, 0, std::nullopt);
+    ASSERT_TRUE(answered(wrong));
+    R::loginRequestWithResult(into<KMUserProfileModel>(wrong = std::make_shared<Outcome>()), kMobile, "000000x");
+    ASSERT_TRUE(answered(wrong));
+    EXPECT_EQ(wrong->error.errorCode, 60002) << "a code the sandbox did not issue logs nobody in";
+
+    auto again = std::make_shared<Outcome>();
+    R::vCodeRequestWithResult(into<KMVcodeLoginModel>(again), kMobile, 0, std::nullopt);
+    ASSERT_TRUE(answered(again));
+    EXPECT_EQ(again->error.errorCode, 60004) << "a fresh code is not sent twice; the answer still counts as sent";
+    auto login = std::make_shared<Outcome>();
+    R::loginRequestWithResult(into<KMUserProfileModel>(login), kMobile, server->lastCode());
+    ASSERT_TRUE(answered(login));
+    ASSERT_EQ(login->error.errorCode, 0) << login->error.errorMessage;
+
+    auto saved = std::make_shared<Outcome>();
+    R::fixUserInformationRequestWithResult(into<KMUserProfileModel>(saved), "王五", 2, "90后");
+    ASSERT_TRUE(answered(saved));
+    auto car = std::make_shared<Outcome>();
+    R::addUserCarRequestWithResult(into<KMUserProfileModel>(car), -1, 201, "银色", "沪D54321",
+                                   KMImageValue(endpointtest::picture()), 0, std::nullopt, 0, std::nullopt);
+    ASSERT_TRUE(answered(car));
+    ASSERT_EQ(car->error.errorCode, 0) << car->error.errorMessage;
+
+    // The process ends and starts again on the same home: the session cookie is still there.
+    env.restart();
+    base::Settings::shared().set(KMAPISettings::kBaseURLSetting, server->apiBase());
+    KMUserProfileModel::sharedModel()->name.reset();
+    const auto profile = profileCall();
+    ASSERT_EQ(profile->error.errorCode, 0) << profile->error.errorMessage;
+    EXPECT_EQ(KMUserProfileModel::sharedModel()->name, "王五");
+    EXPECT_EQ(KMUserProfileModel::sharedModel()->gender, KMNumber(std::int64_t{2}));
+
+    auto cars = std::make_shared<Outcome>();
+    R::carListRequestWithResult(into<KMUserProfileModel>(cars), 0);
+    ASSERT_TRUE(answered(cars));
+    const auto& list = KMUserProfileModel::sharedModel()->userCarArray;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front()->plate, "沪D54321");
+    EXPECT_EQ(list.front()->brand, "本田");
+    EXPECT_EQ(list.front()->model, "雅阁");
+
+    // The car's picture is served back at the address the answer gave.
+    const std::string url = list.front()->pic.value_or("");
+    ASSERT_EQ(url.rfind(server->origin(), 0), 0u) << url;
+    httplib::Client web("127.0.0.1", server->port());
+    const auto picture = web.Get(("/" + url.substr(server->origin().size())).c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/jpeg");
+    EXPECT_EQ(picture->body.substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(SandboxRoadTest, ANewLogInReplacesTheSessionAndLogOutEndsIt) {
+    ASSERT_TRUE(server);
+    logIn();
+    logIn("13900139000");
+    auto profile = profileCall();
+    ASSERT_EQ(profile->error.errorCode, 0);
+    EXPECT_EQ(KMUserProfileModel::sharedModel()->mobile, "139****9000") << "the second log-in's user";
+
+    auto out = std::make_shared<Outcome>();
+    R::logoutRequestWithResult(intoAnswer(out));
+    ASSERT_TRUE(answered(out));
+    EXPECT_EQ(out->error.errorCode, 0);
+    EXPECT_EQ(profileCall()->error.errorCode, 60001);
+}
+
+}  // namespace
+}  // namespace sandboxtest
