@@ -8,6 +8,7 @@
 #include "platform/base/AppHome.h"
 #include "platform/base/RunLoop.h"
 #include "platform/harness/Console.h"
+#include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -49,7 +50,8 @@ void quitOnTerminationSignals() {
 int usage() {
     std::cerr << "usage: kamuro [--console]\n"
                  "  --console  print the screen as a text tree and read commands from standard input:\n"
-                 "             tap TEXT, type TEXT into FIELD, back, wait SECONDS, tree, quit\n";
+                 "             tap TEXT, type TEXT into FIELD, back, wait SECONDS, code, tree, quit\n"
+                 "             (code: the last verification code of the sandbox named by the setting sandbox_url)\n";
     return 2;
 }
 
@@ -69,7 +71,12 @@ int main(int argc, char** argv) {
     base::RunLoop::main().reset();
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
     ui::Application::shared().launch(std::make_shared<StartupDelegate>());
-    if (console) return harness::Console(STDIN_FILENO, std::cout).run();
-    base::RunLoop::main().run();
-    return 0;
+    int status = 0;
+    if (console)
+        status = harness::Console(STDIN_FILENO, std::cout).run();
+    else
+        base::RunLoop::main().run();
+    // The HTTP worker stops before the process's exit handlers tear down what it uses (TLS).
+    net::Transport::setShared(nullptr);
+    return status;
 }

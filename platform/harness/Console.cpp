@@ -6,8 +6,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <boost/json/parse.hpp>
+
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 #include "platform/base/Text.h"
+#include "platform/net/Session.h"
+#include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
 
 namespace harness {
@@ -16,6 +21,21 @@ namespace {
 constexpr double kWatchInterval = 0.2;   // how often the tree is compared with the last printed
 constexpr int kPollMilliseconds = 100;   // how often the reader looks whether it should stop
 constexpr double kLongestWait = 3600;
+// The local sandbox service the application runs against, when there is one (its origin).
+constexpr const char* kSandboxSetting = "sandbox_url";
+
+// The verification code in the sandbox's answer, or why there is none.
+std::pair<std::optional<std::string>, std::string> codeIn(const net::Response& response) {
+    if (response.outcome != net::Outcome::Answered) return {std::nullopt, "the sandbox did not answer: " + response.error};
+    boost::system::error_code failure;
+    const auto answer = boost::json::parse(response.body, failure);
+    const auto* object = failure ? nullptr : answer.if_object();
+    const auto* code = object ? object->if_contains("vc") : nullptr;
+    if (code && code->is_string()) return {std::string(code->as_string()), {}};
+    const auto* message = object ? object->if_contains("message") : nullptr;
+    if (message && message->is_string()) return {std::nullopt, std::string(message->as_string())};
+    return {std::nullopt, "the sandbox's answer holds no code"};
+}
 
 // The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
 std::optional<double> secondsIn(const std::string& text) {
@@ -31,6 +51,7 @@ std::optional<double> secondsIn(const std::string& text) {
 Console::Console(int inputFd, std::ostream& out) : inputFd_(inputFd), out_(out) {}
 
 Console::~Console() {
+    if (codeRequest_) codeRequest_->cancel();
     stopping_ = true;
     if (reader_.joinable()) reader_.join();
 }
@@ -111,6 +132,8 @@ bool Console::execute(const std::string& line) {
         } else {
             answer(tester_.type(argument.substr(0, into), harness::into(base::text::trim(argument.substr(into + 6)))));
         }
+    } else if (command == "code") {
+        return askSandboxForCode();
     } else if (command == "wait") {
         const auto seconds = secondsIn(argument);
         if (!seconds) {
@@ -126,9 +149,32 @@ bool Console::execute(const std::string& line) {
         });
         return false;
     } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, tree, quit)" << std::endl;
+        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, code, tree, quit)" << std::endl;
     }
     return true;
+}
+
+bool Console::askSandboxForCode() {
+    const std::string sandbox = base::Settings::shared().value(kSandboxSetting);
+    const auto url = net::Session(sandbox).resolve("sandbox/last_code");
+    if (sandbox.empty() || !url) {
+        out_ << "error: no sandbox to ask (the setting " << kSandboxSetting << " names none)" << std::endl;
+        return true;
+    }
+    net::Request request;
+    request.url = *url;
+    waiting_ = true;
+    codeRequest_ = net::Transport::shared()->send(std::move(request), [this](const net::Response& response) {
+        codeRequest_.reset();
+        const auto [code, why] = codeIn(response);
+        if (code)
+            out_ << "code " << *code << std::endl;
+        else
+            out_ << "error: " << why << std::endl;
+        waiting_ = false;
+        runCommands();
+    });
+    return false;
 }
 
 void Console::answer(bool ok) {

@@ -8,14 +8,16 @@
 #include <thread>
 
 #include "platform/base/Timer.h"
+#include "platform/net/Operation.h"
 #include "platform/harness/Tester.h"
 
 namespace harness {
 
 // Lets a person drive the running application from a terminal: prints the shown windows'
 // view tree whenever it changes, and reads commands a line at a time through the Tester:
-//   tap TEXT · type TEXT into FIELD · back · wait SECONDS · tree · quit
-// Each command answers "ok" or "error: ...". Runs on the real run loop; the end of the input
+//   tap TEXT · type TEXT into FIELD · back · wait SECONDS · code · tree · quit
+// Each command answers "ok" or "error: ..."; "code" answers "code NNNNNN", the last
+// verification code the local sandbox service (the setting sandbox_url) issued. Runs on the real run loop; the end of the input
 // quits as "quit" does.
 class Console {
 public:
@@ -33,6 +35,8 @@ private:
     void runCommands();
     // Runs one command; false when it asks to stop here (wait, quit).
     bool execute(const std::string& line);
+    // Asks the sandbox for its last code and prints it when the answer comes; false while waiting.
+    bool askSandboxForCode();
     void printTreeIfChanged();
     void printTree();
     void print(std::string tree);   // and remember it as the last tree shown
@@ -49,6 +53,7 @@ private:
     bool inputEnded_ = false;
     std::string lastTree_;
     std::shared_ptr<base::Timer> watcher_;
+    std::shared_ptr<net::Operation> codeRequest_;
 };
 
 }  // namespace harness

@@ -33,9 +33,10 @@ void initCurlOnce() {
 }
 
 // The request's URL with its query pairs appended (each key and value percent-encoded; a URL
-// that already has a query gets "&"); nullopt when the URL is not an absolute URL.
+// that already has a query gets "&"); nullopt when the URL is not an absolute URL. A fragment
+// stays (a page's address keeps it); libcurl never sends it.
 std::optional<std::string> urlWithQuery(const Request& request) {
-    auto parsed = boost::urls::parse_absolute_uri(request.url);
+    auto parsed = boost::urls::parse_uri(request.url);
     if (!parsed) return std::nullopt;
     boost::urls::url url(*parsed);
     for (const auto& [key, value] : request.query) {

@@ -8,6 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <httplib.h>
+
+#include "sandbox/SandboxServer.h"
+
 namespace {
 
 // Runs `kamuro` with the arguments and the standard input given, in a fresh home; keeps what
@@ -26,10 +30,12 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(home); }
 
-    ProgramRun run(const std::string& arguments, const std::string& input) {
+    ProgramRun run(const std::string& arguments, const std::string& input) { return run("", arguments, input); }
+    // `environment`: further variable assignments for the program, each followed by a space.
+    ProgramRun run(const std::string& environment, const std::string& arguments, const std::string& input) {
         const auto inputFile = home / "input.txt";
         std::ofstream(inputFile) << input;
-        const std::string command = "KAMURO_HOME='" + home.string() + "' '" KAMURO_EXECUTABLE "' " + arguments +
+        const std::string command = environment + "KAMURO_HOME='" + home.string() + "' '" KAMURO_EXECUTABLE "' " + arguments +
                                     " < '" + inputFile.string() + "' 2>&1";
         ProgramRun result;
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -82,6 +88,36 @@ TEST_F(ConsoleProgramTest, UnknownArgumentsShowTheUsage) {
     const ProgramRun result = run("--bogus", "");
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.output.find("usage: kamuro [--console]"), std::string::npos) << result.output;
+}
+
+TEST_F(ConsoleProgramTest, CodeTellsTheSandboxsLastVerificationCode) {
+    sandbox::SandboxServer::Options options;
+    options.seedFile = std::string(KAMURO_SANDBOX_DIR) + "/seed.json";
+    options.pagesDir = std::string(KAMURO_SANDBOX_DIR) + "/pages";
+    auto sandbox = sandbox::SandboxServer::start(options);
+    ASSERT_TRUE(sandbox);
+    const auto withSandbox = "KAMURO_SANDBOX_URL='" + sandbox->origin() + "' ";
+    struct Case { const char* name; std::string environment; bool issueCode; std::string expected; };
+    const Case cases[] = {
+        {"no sandbox named", "", false, "error: no sandbox to ask (the setting sandbox_url names none)"},
+        {"no code issued yet", withSandbox, false, "error: 还没有发过验证码"},
+        {"a code issued", withSandbox, true, "code "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.issueCode) {
+            httplib::Client client("127.0.0.1", sandbox->port());
+            const auto sent = client.Post("/slapi/third_party/api/vcode/send",
+                                          httplib::MultipartFormDataItems{{"apikey", "kmwqak", "", ""}, {"mobile", "13800138000", "", ""}});
+            ASSERT_TRUE(sent && sent->status == 200);
+        }
+        const ProgramRun result = run(c.environment, "--console", "code\nquit\n");
+        EXPECT_EQ(result.status, 0) << result.output;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        if (c.issueCode) {
+            EXPECT_NE(result.output.find("code " + sandbox->lastCode().value_or("none")), std::string::npos) << result.output;
+        }
+    }
 }
 
 }  // namespace

@@ -147,6 +147,18 @@ TEST_F(CurlTransportTest, RequestsThatReachNoServerFail) {
     }
 }
 
+TEST_F(CurlTransportTest, APageAddressKeepsItsFragmentWhichIsNeverSent) {
+    server.answerRaw("tab", "<html></html>", 200, "text/html");
+    net::Request request;
+    request.url = server.baseURL() + "tab#act=order_list&km=1";
+    request.query = {{"q", "1"}};
+    auto [operation, delivered] = send(request);
+    ASSERT_TRUE(arrived(delivered));
+    EXPECT_EQ(delivered->response.status, 200) << delivered->response.error;
+    EXPECT_EQ(delivered->response.url, server.baseURL() + "tab?q=1#act=order_list&km=1");
+    EXPECT_EQ(server.requests().back().target, "/tab?q=1");
+}
+
 TEST_F(CurlTransportTest, CookiesGoBackToTheirServerAndOutliveTheTransportInTheHome) {
     server.answer("login", {{"code", 0}});
     server.answer("profile", {{"code", 0}});
