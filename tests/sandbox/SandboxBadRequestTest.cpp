@@ -29,6 +29,15 @@ protected:
 
 httplib::MultipartFormDataItems form(std::initializer_list<httplib::MultipartFormData> parts) { return parts; }
 
+// The number change without log-in, complete but for its picture of the driving licence.
+constexpr const char* kNumberChange = "/slapi/third_party/api/modify/mobile/no/auth";
+httplib::MultipartFormDataItems numberChangeWithPicture(const std::string& picture) {
+    return form({{"apikey", kKey, "", ""}, {"origin_mobile", "13800138000", "", ""}, {"new_mobile", "13900139000", "", ""},
+                 {"plate", "沪A1", "", ""}, {"color", "白", "", ""}, {"brand", "大众", "", ""}, {"wash_address", "上海", "", ""},
+                 {"reason", "换号", "", ""}, {"consume_price", "29", "", ""}, {"consume_month_code", "1", "", ""},
+                 {"consume_paytype", "1", "", ""}, {"driving_book_pic", picture, "x.jpg", "image/jpeg"}});
+}
+
 TEST_F(SandboxBadRequestTest, EveryRefusalIsAJSONErrorCodeWithAMessage) {
     ASSERT_TRUE(server);
     const std::string keyed = std::string("apikey=") + kKey;
@@ -67,16 +76,11 @@ TEST_F(SandboxBadRequestTest, EveryRefusalIsAJSONErrorCodeWithAMessage) {
          },
          200, 60001, ""},
         {"upload that is no picture",
-         [](auto& c) {
-             return c.Post("/slapi/third_party/api/modify/mobile/no/auth",
-                           form({{"apikey", kKey, "", ""}, {"origin_mobile", "13800138000", "", ""},
-                                 {"new_mobile", "13900139000", "", ""}, {"plate", "沪A1", "", ""}, {"color", "白", "", ""},
-                                 {"brand", "大众", "", ""}, {"wash_address", "上海", "", ""}, {"reason", "换号", "", ""},
-                                 {"consume_price", "29", "", ""}, {"consume_month_code", "1", "", ""},
-                                 {"consume_paytype", "1", "", ""},
-                                 {"driving_book_pic", "<script>alert(1)</script>", "x.jpg", "image/jpeg"}}));
-         },
-         200, 40002, "driving_book_pic"},
+         [](auto& c) { return c.Post(kNumberChange, numberChangeWithPicture("<script>alert(1)</script>")); }, 200, 40002,
+         "driving_book_pic"},
+        {"picture too large",
+         [](auto& c) { return c.Post(kNumberChange, numberChangeWithPicture("\xFF\xD8\xFF" + std::string(5 * 1024 * 1024, 'j'))); },
+         413, 41301, "driving_book_pic"},
         {"oversized body",
          [](auto& c) {
              return c.Post("/slapi/third_party/api/vcode/send", std::string(9 * 1024 * 1024, 'x'), "application/octet-stream");

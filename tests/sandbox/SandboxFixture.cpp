@@ -13,9 +13,26 @@ namespace sandboxtest {
 using endpointtest::Outcome;
 
 SandboxFixture::SandboxFixture() {
+    startSandbox(options());
+    device::Location here;
+    here.coordinate = {kCityLat, kCityLon};
+    LocationCacheManager::shareInstance()->lastLocation = here;
+}
+
+sandbox::SandboxServer::Options SandboxFixture::options() {
     sandbox::SandboxServer::Options options;
     options.seedFile = std::string(KAMURO_SANDBOX_DIR) + "/seed.json";
     options.pagesDir = std::string(KAMURO_SANDBOX_DIR) + "/pages";
+    return options;
+}
+
+void SandboxFixture::startSandbox(const sandbox::SandboxServer::Options& options) {
+    if (server) {
+        // The transport's idle connections go first, so that the server need not wait them
+        // out; its cookies stay in the home.
+        net::Transport::setShared(nullptr);
+        server->stop();
+    }
     std::string error;
     server = sandbox::SandboxServer::start(options, &error);
     if (!server) {
@@ -23,14 +40,10 @@ SandboxFixture::SandboxFixture() {
         return;
     }
     base::Settings::shared().set(KMAPISettings::kBaseURLSetting, server->apiBase());
-    device::Location here;
-    here.coordinate = {kCityLat, kCityLon};
-    LocationCacheManager::shareInstance()->lastLocation = here;
 }
 
 SandboxFixture::~SandboxFixture() {
-    // The transport's idle connections go first, so that the server need not wait them out.
-    net::Transport::setShared(nullptr);
+    net::Transport::setShared(nullptr);   // as in startSandbox()
     if (server) server->stop();
 }
 

@@ -25,6 +25,12 @@ protected:
     SandboxFixture();
     ~SandboxFixture() override;
 
+    // The options of a sandbox with the repository's seed and pages.
+    static sandbox::SandboxServer::Options options();
+    // Stops the running sandbox and starts one with these options, the request layer pointed at
+    // it. The request layer keeps its base once it has sent: later restarts keep the port.
+    void startSandbox(const sandbox::SandboxServer::Options& options);
+
     // Waits until the call has reported; false (and a failure) when it never does.
     bool answered(const std::shared_ptr<endpointtest::Outcome>& outcome);
     // Asks for a code for the number and logs in with what the sandbox issued.

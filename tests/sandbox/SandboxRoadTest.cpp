@@ -2,10 +2,17 @@
 // issued code, keep the profile across a restart, add a car with its picture and list it.
 #include <httplib.h>
 
+#include "KMKit/KMCouponListModel.h"
+#include "KMKit/KMCouponModel.h"
+#include "KMKit/KMOrderAddModel.h"
+#include "KMKit/KMOrderDetailModel.h"
+#include "KMKit/KMOrderStateModel.h"
 #include "KMKit/KMUserCarModel.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/KMVcodeLoginModel.h"
 #include "KMKit/Network/KMAPISettings.h"
+#include "KMKit/Network/KMAddOrder.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "tests/sandbox/SandboxFixture.h"
 
@@ -98,6 +105,80 @@ TEST_F(SandboxRoadTest, ANewLogInReplacesTheSessionAndLogOutEndsIt) {
     ASSERT_TRUE(answered(out));
     EXPECT_EQ(out->error.errorCode, 0);
     EXPECT_EQ(profileCall()->error.errorCode, 60001);
+}
+
+TEST_F(SandboxRoadTest, StateInADataFolderOutlivesTheSandbox) {
+    auto kept = options();
+    kept.dataDir = env.home() / "sandbox-data";
+    startSandbox(kept);
+    ASSERT_TRUE(server);
+    logIn();
+    auto car = std::make_shared<Outcome>();
+    R::addUserCarRequestWithResult(into<KMUserProfileModel>(car), -1, 301, "黑色", "沪E11111", std::nullopt, 0,
+                                   std::nullopt, 0, std::nullopt);
+    ASSERT_TRUE(answered(car));
+
+    kept.port = server->port();
+    startSandbox(kept);   // stopped, and started again on the same folder and port
+    ASSERT_TRUE(server);
+    KMUserProfileModel::sharedModel()->userCarArray.clear();
+    auto cars = std::make_shared<Outcome>();
+    R::carListRequestWithResult(into<KMUserProfileModel>(cars), 0);
+    ASSERT_TRUE(answered(cars));
+    EXPECT_EQ(cars->error.errorCode, 0) << "the session is still known";
+    ASSERT_EQ(KMUserProfileModel::sharedModel()->userCarArray.size(), 1u);
+    EXPECT_EQ(KMUserProfileModel::sharedModel()->userCarArray.front()->plate, "沪E11111");
+}
+
+// Placed orders move through their states by themselves when the sandbox is asked to.
+class SandboxOrderTimerTest : public SandboxRoadTest {
+protected:
+    SandboxOrderTimerTest() {
+        auto moving = options();
+        moving.advanceEverySeconds = 0.05;
+        startSandbox(moving);
+    }
+};
+
+TEST_F(SandboxOrderTimerTest, APlacedOrderMovesOnToFinishedWithItsHistory) {
+    ASSERT_TRUE(server);
+    logIn();
+    auto car = std::make_shared<Outcome>();
+    R::addUserCarRequestWithResult(into<KMUserProfileModel>(car), -1, 301, "黑色", "沪E22222", std::nullopt, 0,
+                                   std::nullopt, 0, std::nullopt);
+    ASSERT_TRUE(answered(car));
+    auto coupons = std::make_shared<Outcome>();
+    R::couponListRequestWithResult(into<KMCouponListModel>(coupons), std::nullopt);
+    ASSERT_TRUE(answered(coupons));
+    const auto couponList = std::dynamic_pointer_cast<KMCouponListModel>(coupons->model);
+    ASSERT_TRUE(couponList && couponList->coupons.size() == 1);
+
+    KMAddOrder info;
+    info.order_lat = kCityLat;
+    info.order_lon = kCityLon;
+    info.carId = KMUserProfileModel::sharedModel()->userCarArray.front()->carId;
+    info.couponId = couponList->coupons.front()->couponId;   // the new-user coupon pays the wash
+    info.address = "静安寺";
+    auto placed = std::make_shared<Outcome>();
+    R::addOrderRequestWithResult(into<KMOrderAddModel>(placed), info);
+    ASSERT_TRUE(answered(placed));
+    const auto order = std::dynamic_pointer_cast<KMOrderAddModel>(placed->model);
+    ASSERT_TRUE(order && order->order) << placed->error.errorMessage;
+    EXPECT_EQ(order->order->stateCode, 30) << "paid by the coupon, nothing is due";
+
+    std::shared_ptr<KMOrderDetailModel> detail;
+    base::RunLoop::main().runUntil([&] {
+        auto outcome = std::make_shared<Outcome>();
+        R::orderDetailRequestWithResult(into<KMOrderDetailModel>(outcome), order->order->orderId.value_or(""));
+        if (!answered(outcome)) return true;
+        detail = std::dynamic_pointer_cast<KMOrderDetailModel>(outcome->model);
+        return detail && detail->stateCode == 70;
+    }, 10.0);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->stateCode, 70);
+    std::vector<std::string> names;
+    for (const auto& state : detail->stateList) names.push_back(state->name.value_or(""));
+    EXPECT_EQ(names, (std::vector<std::string>{"已下单", "已派单", "技师已出发", "洗车中", "已完成"}));
 }
 
 }  // namespace
