@@ -57,14 +57,18 @@ TEST_F(SandboxPagesTest, TheTabPagesLoadTheirStateFromTheAddressAndTalkThroughTh
     }
 }
 
-TEST_F(SandboxPagesTest, TheHelpAndAgreementPagesLiveOnTheAPIHostWithTheBridge) {
+TEST_F(SandboxPagesTest, TheHelpAgreementAndMessagePagesGetTheBridge) {
     ASSERT_TRUE(server);
-    struct Case { const char* page; const char* title; };
-    const Case cases[] = {{"page/faq", "常见问题"}, {"page/cms?id=25", "服务协议"}};
+    struct Case { std::string address; const char* title; };
+    const Case cases[] = {
+        {server->apiBase() + "page/faq", "常见问题"},
+        {server->apiBase() + "page/cms?id=25", "服务协议"},
+        {server->origin() + "appv2/message.html#id=7", "消息详情"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.page);
+        SCOPED_TRACE(c.address);
         auto webView = ui::make<KMBridgedWebView>(ui::Rect(0, 0, 320, 480));
-        webView->loadRequest({server->apiBase() + c.page});
+        webView->loadRequest({c.address});
         EXPECT_EQ(evaluateWhenReady(*webView, "typeof window.KamuroWebBridge === 'object' ? document.title : null"), c.title);
     }
 }
