@@ -58,10 +58,16 @@ void NavigationBar::replace(Slot& slot, const std::shared_ptr<BarButtonItem>& it
     if (auto button = std::dynamic_pointer_cast<Button>(slot.view); button && item) button->setEnabled(item->enabled);
 }
 
+void NavigationBar::showItemOf(const std::shared_ptr<ViewController>& screen) {
+    standaloneScreen_ = screen;
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
 void NavigationBar::layoutSubviews() {
     auto controller = controller_.lock();
     const auto& stack = controller ? controller->viewControllers() : std::vector<std::shared_ptr<ViewController>>{};
-    const auto top = stack.empty() ? nullptr : stack.back();
+    const auto top = stack.empty() ? standaloneScreen_.lock() : stack.back();
     const NavigationItem* item = top ? &top->navigationItem : nullptr;
 
     std::shared_ptr<BarButtonItem> leftItem = item ? item->leftBarButtonItem() : nullptr;

@@ -14,6 +14,7 @@
 namespace ui {
 
 class NavigationController;
+class ViewController;
 
 // Looks that every new navigation bar starts with (the platform's appearance settings).
 struct NavigationBarAppearance {
@@ -41,6 +42,10 @@ public:
     std::shared_ptr<View> rightItemView() const { return right_.view; }
     std::shared_ptr<View> titleItemView() const { return titleView_; }
 
+    // A bar that a screen places itself, outside any navigation controller, shows that screen's
+    // navigation item, without a back button. The bar is laid out again now.
+    void showItemOf(const std::shared_ptr<ViewController>& screen);
+
     void layoutSubviews() override;
 
 protected:
@@ -59,6 +64,7 @@ private:
     void replace(Slot& slot, const std::shared_ptr<BarButtonItem>& item);
 
     std::weak_ptr<NavigationController> controller_;
+    std::weak_ptr<ViewController> standaloneScreen_;
     Slot left_;
     Slot right_;
     std::shared_ptr<View> titleView_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Control.h"
@@ -14,6 +15,9 @@
 namespace ui {
 
 class TextField;
+
+// The frame a text field draws around itself (stored).
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
 
 // Posted after each edit the user makes (never for setText), with the field as object.
 inline constexpr const char* kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
@@ -43,6 +47,8 @@ public:
     KeyboardType keyboardType = KeyboardType::Default;
     ReturnKeyType returnKeyType = ReturnKeyType::Default;
     bool secureTextEntry = false;
+    TextBorderStyle borderStyle = TextBorderStyle::None;
+    std::optional<Color> tintColor;   // the cursor's colour (stored); none: the platform's
     std::weak_ptr<TextFieldDelegate> delegate;
 
     bool canBecomeFirstResponder() const override { return isEnabled(); }

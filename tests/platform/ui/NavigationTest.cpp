@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/platform/ui/ScreenTest.h"
 
@@ -156,6 +158,31 @@ TEST_F(NavigationTest, HidingTheBarGivesTheContentTheWholeView) {
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_TRUE(navigation->navigationBar()->hidden);
     EXPECT_EQ(a->view()->frame(), (ui::Rect{0, 0, 320, 568}));
+}
+
+TEST_F(NavigationTest, ABarOutsideAStackShowsItsScreensItemWithoutABackButton) {
+    auto a = screen("A");
+    a->navigationItem.setTitle("登录");
+    int pressed = 0;
+    a->navigationItem.setLeftBarButtonItem(
+        ui::BarButtonItem::withTitle("取消", ui::BarButtonItem::Style::Plain, [&] { ++pressed; }));
+    auto bar = ui::make<ui::NavigationBar>();
+    bar->setFrame({0, 20, 320, 44});
+    EXPECT_EQ(bar->leftItemView(), nullptr) << "nothing to show before it knows its screen";
+
+    bar->showItemOf(a);
+    auto cancel = std::dynamic_pointer_cast<ui::Button>(bar->leftItemView());
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->currentTitle(), "取消");
+    ASSERT_TRUE(bar->titleItemView());
+    EXPECT_EQ(std::dynamic_pointer_cast<ui::Label>(bar->titleItemView())->text(), "登录");
+    cancel->tap();
+    EXPECT_EQ(pressed, 1);
+
+    a.reset();
+    bar->setNeedsLayout();
+    bar->layoutIfNeeded();
+    EXPECT_EQ(bar->leftItemView(), nullptr) << "the bar does not keep its screen";
 }
 
 TEST_F(NavigationTest, NewBarsTakeTheSharedAppearance) {
