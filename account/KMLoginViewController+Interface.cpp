@@ -53,7 +53,7 @@ void KMLoginViewController::buildInterface() {
     background->addTarget(ui::ControlEvent::TouchUpInside, action(&KMLoginViewController::cancelAction));
     content->addSubview(background);
 
-    auto promise = ui::make<ui::Label>(ui::Rect{kMargin, 74, width - 2 * kMargin, 20});
+    auto promise = ui::make<ui::Label>(ui::Rect{kMargin, 340, width - 2 * kMargin, 20});
     promise->setText("我们不会在任何地方泄露您的手机号码");
     promise->font = KMKit::normalFontWithSize(13);
     promise->textColor = ui::Color::grayColor();
