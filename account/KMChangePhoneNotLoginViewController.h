@@ -46,6 +46,9 @@ public:
     void adddrivingBookImageClick();
     void sendButtonClick();
     void touchScrollView();
+    // Takes the photo the user chose (none when cancelled) and shows it in place of the
+    // placeholder, fitted into kPhotoMaxWidth × kPhotoMaxHeight with its aspect ratio.
+    void showDrivingBookImage(const ui::ImagePtr& image);
     // Closes the whole form instead of popping it.
     void viewWillPopback() override;
 
@@ -72,8 +75,6 @@ private:
     void loadBaseView();
     // Takes the licence photo with the camera or from the album.
     void takeDrivingBookImage(bool fromCamera);
-    // Shows the chosen photo in place of the placeholder.
-    void showDrivingBookImage(const ui::ImagePtr& image);
     bool isComplete() const;
     void moveQuestions(double by);
 };

@@ -42,6 +42,7 @@ protected:
 TEST_F(ChangePhoneNotLoginTest, TheFormShowsItsTitleBarAndSubmitButtonBelowTheQuestions) {
     EXPECT_FALSE(stack->isNavigationBarHidden()) << "the bar shows although the form is the stack's first screen";
     EXPECT_TRUE(tester.has(text("信息验证")));
+    EXPECT_EQ(stack->navigationBar()->titleTextAttributes.color, ui::Color::whiteColor());
     EXPECT_EQ(form->backgroundView->frame(), (ui::Rect{0, 0, 320, 568 - 124}));
     EXPECT_EQ(form->backgroundView->contentSize(), (ui::Size{320, 570}));
     EXPECT_EQ(form->sendButton->frame(), (ui::Rect{15, 568 - 114, 290, 40}));
@@ -196,6 +197,34 @@ TEST_F(ChangePhoneNotLoginTest, TheCameraNeedsPermission) {
         EXPECT_EQ(device::ImagePicker::shown(), nullptr);
         ASSERT_TRUE(tapAlertButton("确定"));
         env.advance(1);
+    }
+}
+
+TEST_F(ChangePhoneNotLoginTest, APhotoIsFittedIntoThreeHundredByOneHundredFiveAroundItsCentre) {
+    ui::Image::registerNamed("flat", {0, 40});
+    struct Case {
+        const char* name;
+        ui::ImagePtr image;
+        ui::Size shown;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"wide photo", ui::Image::withColor(ui::Color::redColor(), {1000, 500}), {210, 105}, true},
+        {"small photo, enlarged", ui::Image::withColor(ui::Color::redColor(), {100, 20}), {300, 60}, true},
+        {"no area", ui::Image::named("flat"), {130, 90}, false},
+        {"cancelled", nullptr, {130, 90}, false},
+    };
+    const ui::Point centre = form->drivingBookImageView->center();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->drivingBookImage = nullptr;
+        form->drivingBookImageView->image = ui::Image::named("IconCarAdd");
+        form->drivingBookImageView->setFrame({(320 - 130) / 2.0, 165, 130, 90});
+        form->showDrivingBookImage(c.image);
+        EXPECT_EQ(form->drivingBookImageView->bounds().size, c.shown);
+        EXPECT_EQ(form->drivingBookImageView->center(), centre);
+        EXPECT_EQ(form->drivingBookImage, c.kept ? c.image : nullptr);
+        EXPECT_EQ(form->drivingBookImageView->image->name(), c.kept ? "" : "IconCarAdd");
     }
 }
 
