@@ -425,6 +425,16 @@ TEST_F(LoginScreenTest, TheLinkOpensThePhoneChangeInItsOwnStack) {
     EXPECT_TRUE(tester.has(text("信息验证"))) << tester.tree();
 }
 
+TEST_F(LoginScreenTest, ClosingAlsoClosesThePhoneChangeItShows) {
+    ASSERT_TRUE(tester.tap(text("手机账号修改")));
+    env.advance(1);
+    ASSERT_TRUE(login->presentedViewController());
+    login->outLoginViewController();
+    env.advance(1);
+    EXPECT_EQ(app->home->presentedViewController(), nullptr) << tester.tree();
+    EXPECT_EQ(closings.size(), 1u);
+}
+
 TEST(LoginEntryTest, WithoutANavigationRootTheScreenBecomesTheRoot) {
     testsupport::TaskEnvironment env;
     auto window = ui::make<ui::Window>();
