@@ -27,7 +27,7 @@ namespace {
 constexpr std::int64_t kCodeSent = 0;
 constexpr std::int64_t kCodeAlreadySent = 60004;
 
-// The voice call asked for by the not-received choices.
+// Rows of the not-received sheet, and the button of the voice-call confirmation that asks for the call.
 constexpr long kPhoneRow = 1;
 constexpr long kSmsRow = 2;
 constexpr long kConfirmButton = 1;
