@@ -5,9 +5,11 @@
 
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMKit/UIDevice+VersionCompare.h"
+#include "KMUIKit/AGViewControllerManager.h"
 #include "KMUIKit/KMAlertSheetView.h"
 #include "KMUIKit/KMAlertView.h"
 #include "KMUIKit/KMToast.h"
+#include "KMUIKit/WeakSelf.h"
 #include "account/KMAccountRules.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/NavigationController.h"
@@ -129,7 +131,14 @@ void KMChangePhoneNotLoginViewController::alertSheet(KMAlertSheetView& sheet, lo
     takeDrivingBookImage(true);
 }
 
-void KMChangePhoneNotLoginViewController::takeDrivingBookImage(bool) {}
+void KMChangePhoneNotLoginViewController::takeDrivingBookImage(bool fromCamera) {
+    imageManager_ = AGViewControllerManager::takeImage(
+        fromCamera, shared_from_this(),
+        KMKit::weakCallback(this, [](KMChangePhoneNotLoginViewController& self, ui::ImagePtr image) {
+            self.imageManager_.reset();
+            self.showDrivingBookImage(image);
+        }));
+}
 
 void KMChangePhoneNotLoginViewController::showDrivingBookImage(const ui::ImagePtr& image) {
     if (!image) return;   // cancelled

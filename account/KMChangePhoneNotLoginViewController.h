@@ -17,6 +17,8 @@
 // number by answering six questions, with an optional photo of the car's driving licence.
 // The service checks the claim by hand; nothing changes on the device. Shown as the root of
 // its own navigation stack, presented by the log-in screen; closing it dismisses that stack.
+class AGViewControllerManager;
+
 class KMChangePhoneNotLoginViewController : public KMBaseViewController,
                                             public KMAlertSheetDelegate,
                                             public ui::GestureRecognizerDelegate,
@@ -77,4 +79,7 @@ private:
     void takeDrivingBookImage(bool fromCamera);
     bool isComplete() const;
     void moveQuestions(double by);
+
+    // The photo component, kept while a photo is being taken.
+    std::shared_ptr<AGViewControllerManager> imageManager_;
 };

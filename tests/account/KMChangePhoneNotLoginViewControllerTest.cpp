@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "KMUIKit/KMAlertView.h"
 #include "platform/device/ImagePicker.h"
 #include "tests/account/AccountScreenTest.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -226,6 +229,50 @@ TEST_F(ChangePhoneNotLoginTest, APhotoIsFittedIntoThreeHundredByOneHundredFiveAr
         EXPECT_EQ(form->drivingBookImage, c.kept ? c.image : nullptr);
         EXPECT_EQ(form->drivingBookImageView->image->name(), c.kept ? "" : "IconCarAdd");
     }
+}
+
+TEST_F(ChangePhoneNotLoginTest, TheCroppedLicencePhotoIsShownAndSentAsItsOwnPart) {
+    ASSERT_TRUE(tester.tap(form->addDrivingBookImage));
+    ASSERT_TRUE(tester.tap(text("从相册中选择照片"))) << tester.tree();
+    env.advance(1);
+    const auto picker = device::ImagePicker::shown();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType, device::ImagePickerSourceType::SavedPhotosAlbum);
+    picker->pick(testsupport::blockPicture(640, 960, 80));
+    env.advance(1);
+    ASSERT_TRUE(tester.tap(text("确定"))) << tester.tree();
+    env.advance(1);
+    EXPECT_EQ(stack->topViewController(), form);
+
+    const auto photo = form->drivingBookImage;
+    ASSERT_TRUE(photo);
+    const ui::Size size = photo->size();
+    const double scale = std::min(300 / size.width, 105 / size.height);
+    EXPECT_EQ(form->drivingBookImageView->image, photo);
+    EXPECT_EQ(form->drivingBookImageView->bounds().size, (ui::Size{size.width * scale, size.height * scale}));
+
+    fillRequired();
+    ASSERT_TRUE(tester.tap(form->sendButton));
+    const auto sent = server->requestsTo(kRoute);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].request.fileParts.size(), 1u);
+    EXPECT_EQ(sent[0].request.fileParts[0].name, "driving_book_pic");
+    EXPECT_FALSE(sent[0].request.fileParts[0].bytes.empty());
+    EXPECT_EQ(paramsOf(sent[0].request).size(), 10u) << "the texts stay as they are";
+}
+
+TEST_F(ChangePhoneNotLoginTest, AnAllowedCameraOpensAndACancelledPhotoChangesNothing) {
+    ASSERT_TRUE(tester.tap(form->addDrivingBookImage));
+    ASSERT_TRUE(tester.tap(text("打开相机拍照")));
+    env.advance(1);
+    const auto picker = device::ImagePicker::shown();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->sourceType, device::ImagePickerSourceType::Camera);
+    picker->cancel();
+    env.advance(1);
+    EXPECT_EQ(form->presentedViewController(), nullptr);
+    EXPECT_EQ(form->drivingBookImage, nullptr);
+    EXPECT_EQ(form->drivingBookImageView->image->name(), "IconCarAdd");
 }
 
 }  // namespace
