@@ -1,7 +1,6 @@
 #include "account/KMChangePhoneNotLoginViewController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMKit/UIDevice+VersionCompare.h"

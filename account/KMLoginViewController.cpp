@@ -1,7 +1,5 @@
 #include "account/KMLoginViewController.h"
 
-#include <algorithm>
-
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/KMVcodeLoginModel.h"
 #include "KMKit/Network/KMBFRequest.h"
