@@ -313,7 +313,8 @@ std::optional<std::string> KMAddUserCarViewController::firstMissing(int count) c
 }
 
 void KMAddUserCarViewController::addCarAction() {
-    const bool withName = !profileHasName();
+    // The owner is asked for only with a new car; in edit mode this button is hidden.
+    const bool withName = isAddMode() && !profileHasName();
     if (const auto missing = firstMissing(withName ? 6 : 3)) return KMToast::showHUDWithText(missing);
     if (!isAddMode()) return;
     saveNewCar(withName);

@@ -370,6 +370,47 @@ TEST_F(KMAddUserCarViewControllerTest, DeletingAsksFirstAndCancelChangesNothing)
     EXPECT_TRUE(listener->formOnTopWhenTold.empty()) << "only an addition is reported";
 }
 
+TEST_F(KMAddUserCarViewControllerTest, TheServersPhotoIsShownButNeverSentBack) {
+    auto form = open(12, "李四");
+    loadCar("https://img.example/car.png");
+    const ui::Point center = form->carImageView->center();
+    EXPECT_EQ(form->carImageView->image->name(), "IconcarDefault");
+    env.runBackground();   // the disk cache has no copy
+    env.runUntilIdle();
+    const auto asked = server->requestsTo("car.png");
+    ASSERT_EQ(asked.size(), 1u);
+    const auto& headers = asked[0].request.headers;
+    EXPECT_NE(std::find(headers.begin(), headers.end(), std::pair<std::string, std::string>{"Accept", "image/*"}),
+              headers.end());
+    ASSERT_TRUE(server->answerRaw("car.png", testsupport::pngOf(*testsupport::blockPicture(600, 300, 100))));
+    for (int i = 0; i < 3; ++i) {
+        env.runUntilIdle();
+        env.runBackground();
+    }
+    env.runUntilIdle();
+    EXPECT_EQ(form->carImageView->bounds().size, (ui::Size{210, 105}));
+    EXPECT_EQ(form->carImageView->center(), center);
+    EXPECT_EQ(form->carImageView->contentMode, ui::ContentMode::ScaleAspectFill);
+    EXPECT_FALSE(form->carImage);
+
+    ASSERT_TRUE(tester.tap(text("保存修改")));
+    env.advance(0.5);
+    ASSERT_TRUE(tapAlertButton("确定"));
+    EXPECT_TRUE(server->requestsTo("car/save").back().request.fileParts.empty());
+}
+
+TEST_F(KMAddUserCarViewControllerTest, APhotoThatCannotBeLoadedKeepsThePlaceholder) {
+    auto form = open(12, "李四");
+    loadCar("https://img.example/car.png");
+    env.runBackground();
+    env.runUntilIdle();
+    ASSERT_TRUE(server->fail("car.png"));
+    env.runUntilIdle();
+    EXPECT_EQ(form->carImageView->image->name(), "IconcarDefault");
+    EXPECT_EQ(form->carImageView->contentMode, ui::ContentMode::ScaleAspectFit);
+    EXPECT_EQ(form->carImageView->bounds().size, (ui::Size{300, 105}));
+}
+
 TEST_F(KMAddUserCarViewControllerTest, AFailedLoadLeavesTheEditFormEmpty) {
     auto form = open(12, "李四");
     answer("car/detail", {{"code", 404}, {"message", "车辆不存在"}});

@@ -2,6 +2,7 @@
 
 #include <boost/json/parse.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "account/KMAddUserCarViewController.h"
 #include "account/KMCarDicViewController.h"
 #include "account/KMCarView.h"
+#include "account/KMSelectCarViewCell.h"
 #include "account/KMSelectCarViewController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/ImageLoader.h"
@@ -155,6 +157,14 @@ TEST_F(KMSelectCarViewControllerTest, ChoosingASeriesReachesTheDelegateWithItsBr
     ASSERT_FALSE(picker->carListTableView->hidden);
     EXPECT_EQ(picker->carListTableView->sectionIndexTitles(), (std::vector<std::string>{"热", "a", "b"}));
     EXPECT_TRUE(tester.has(text("热门品牌")));
+    // The line under a brand row is left out on the last row of its section.
+    std::vector<std::string> lines;
+    for (const auto& view : tester.findAll(harness::ofType<KMSelectCarViewCell>("brand row").includingHidden())) {
+        const auto row = std::static_pointer_cast<KMSelectCarViewCell>(view);
+        lines.push_back(row->nameLabel->text() + (row->underLine->hidden ? "" : "_"));
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"奔驰", "奥迪", "宝马_"}));
 
     ASSERT_TRUE(tester.tap(text("奥迪"))) << tester.tree();
     env.advance(1);
