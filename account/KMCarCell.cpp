@@ -38,12 +38,12 @@ void KMCarCell::init() {
 
 void KMCarCell::setCar(const KMUserCarModel& car) {
     const auto placeholder = ui::Image::named(kPhotoPlaceholder);
-    if (car.pic && car.pic->empty()) {
+    // A car without a photo address, or with an empty one, shows the placeholder and asks for nothing.
+    if (car.pic.value_or("").empty()) {
         ui::cancelImageLoad(*imageView());
         imageView()->image = placeholder;
     } else {
-        // Without a URL the loader fails at once and the placeholder stays.
-        ui::setImageWithURL(*imageView(), car.pic.value_or(""), placeholder);
+        ui::setImageWithURL(*imageView(), *car.pic, placeholder);
     }
     textLabel()->setText(fmt::format("车牌号码：{}\n车型：{}\n颜色：{}", car.plate.value_or(""), car.model.value_or(""),
                                      car.color.value_or("")));

@@ -189,11 +189,7 @@ TEST_F(KMCarSelectViewControllerTest, PhotosComeFromTheirAddressOrShowThePlaceho
     env.runBackground();   // the disk cache is read first
     env.runUntilIdle();
     EXPECT_EQ(sentCount("c3.jpg"), 1u);
-    std::size_t pictureRequests = 0;
-    for (const auto& sent : server->requests()) {
-        if (sent.request.url.find("img.example") != std::string::npos) ++pictureRequests;
-    }
-    EXPECT_EQ(pictureRequests, 1u) << "an empty or missing address asks for nothing";
+    EXPECT_EQ(server->requests().size(), 2u) << "the list and one photo: an empty or missing address asks for nothing";
 }
 
 }  // namespace
