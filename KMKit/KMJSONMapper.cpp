@@ -1,20 +1,15 @@
 #include "KMKit/KMJSONMapper.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+
+#include "platform/base/JsonCodec.h"
 
 std::optional<boost::json::object> KMJSONMapper::parseObject(std::string_view jsonData)
 {
-    boost::system::error_code error;
-    boost::json::value value = boost::json::parse(jsonData, error);
-    if (error)
-        return std::nullopt;
-    if (auto* object = value.if_object())
-        return std::move(*object);
-    return std::nullopt;
+    return base::jsoncodec::parseObject(jsonData);
 }
 
 std::string KMJSONMapper::serialize(const boost::json::object& json)
 {
-    return boost::json::serialize(json);
+    return boost::json::serialize(base::jsoncodec::sanitized(json));
 }

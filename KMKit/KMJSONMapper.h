@@ -20,7 +20,8 @@ public:
     }
 
     // Fills from the UTF-8 text of one JSON object; false, with the model unchanged, when the
-    // data is not one.
+    // data is not one. Read by the stores' rules: doubles correctly rounded, numbers beyond the
+    // double range as the largest finite double of their sign.
     template <class Model>
     static bool fillFromData(Model& model, std::string_view jsonData)
     {
@@ -52,5 +53,6 @@ public:
     }
 
     static std::optional<boost::json::object> parseObject(std::string_view jsonData);
+    // The JSON text, with NaN as 0, infinities clamped and invalid UTF-8 replaced by U+FFFD.
     static std::string serialize(const boost::json::object& json);
 };

@@ -2,6 +2,7 @@
 
 #include "KMKit/KMJSONMapper.h"
 #include "platform/base/Data.h"
+#include "platform/base/JsonCodec.h"
 #include "platform/base/UserDefaults.h"
 
 bool SeralizeableModel::load() {
@@ -13,8 +14,9 @@ bool SeralizeableModel::load() {
     return true;
 }
 
-void SeralizeableModel::commit() const {
-    base::UserDefaults::standard().setData(storageKey(), base::data::bytesOf(KMJSONMapper::serialize(toJSONObject())));
+bool SeralizeableModel::commit() const {
+    const auto text = base::jsoncodec::serialize(base::jsoncodec::sanitized(toJSONObject()));
+    return text && base::UserDefaults::standard().setData(storageKey(), base::data::bytesOf(*text));
 }
 
 void SeralizeableModel::reset() { base::UserDefaults::standard().removeObject(storageKey()); }

@@ -14,7 +14,9 @@ public:
     virtual void fillFromJSON(const boost::json::object& json) = 0;  // overlay: absent keys keep values
 
     bool load();          // fills the model from the stored copy; false (and unchanged) when none
-    void commit() const;  // stores the copy; does not force the defaults to disk
+    // Stores the copy (NaN as 0, infinities clamped, invalid UTF-8 replaced); does not force the
+    // defaults to disk. False, with the earlier copy kept, when the copy could not be read back.
+    bool commit() const;
     // Removes the stored copy; the values in memory stay. Models that must forget more extend it.
     virtual void reset();
 

@@ -2,12 +2,17 @@
 
 #include "platform/base/Text.h"
 
+#include <cmath>
+
 namespace KMJSONText {
 
 std::optional<std::string> numberText(const boost::json::value& value) {
     if (const auto* number = value.if_int64()) return std::to_string(*number);
     if (const auto* number = value.if_uint64()) return std::to_string(*number);
-    if (const auto* number = value.if_double()) return base::text::decimalText(*number);
+    if (const auto* number = value.if_double()) {
+        if (!std::isfinite(*number)) return std::nullopt;   // no "inf" or "nan" on the wire or on screen
+        return base::text::decimalText(*number);
+    }
     return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 namespace KMJSONText {
 
 // Integers in decimal, doubles in their shortest round-trip form ("31.23456"); nullopt for
-// anything that is not a number.
+// anything that is not a number and for NaN and infinities.
 std::optional<std::string> numberText(const boost::json::value& value);
 
 // Text for a form or query value: strings as they are, numbers as numberText, true "1",

@@ -12,6 +12,7 @@
 #include "KMUIKit/BridgedWebView/KMBridgeHostPolicy.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
+#include "platform/base/JsonCodec.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/SharedState.h"
@@ -120,6 +121,35 @@ void KMPageRelay::registerHandler(const std::string& handlerName, Handler handle
 
 void KMPageRelay::_sendData(const Data& data, ResponseCallback responseCallback,
                             const std::optional<std::string>& handlerName) {
+    _inOrderOnMain([data, responseCallback = std::move(responseCallback), handlerName](KMPageRelay& relay) mutable {
+        relay._sendOnMain(data, std::move(responseCallback), handlerName);
+    });
+}
+
+void KMPageRelay::_inOrderOnMain(std::function<void(KMPageRelay&)> work) {
+    {
+        // Work from other threads moves to the UI thread; work on the UI thread waits behind it
+        // while any is on its way, so that messages keep the order of the calls.
+        std::lock_guard lock(_sendMutex);
+        if (!base::isMainThread() || _sendsOnTheWay > 0) {
+            ++_sendsOnTheWay;
+            base::postToMain([weak = weak_from_this(), work = std::move(work)] {
+                auto self = weak.lock();
+                if (!self) return;
+                {
+                    std::lock_guard lock(self->_sendMutex);
+                    --self->_sendsOnTheWay;
+                }
+                work(*self);
+            });
+            return;
+        }
+    }
+    work(*this);
+}
+
+void KMPageRelay::_sendOnMain(const Data& data, ResponseCallback responseCallback,
+                              const std::optional<std::string>& handlerName) {
     boost::json::object message;
     if (data) message["data"] = *data;
     if (responseCallback) {
@@ -138,16 +168,14 @@ void KMPageRelay::_queueMessage(boost::json::object message) {
         _dispatchMessage(message);
 }
 
+// The page reads the message with JSON.parse: it gets no NaN, infinity or invalid UTF-8.
 void KMPageRelay::_dispatchMessage(const boost::json::object& message) {
-    const std::string json = boost::json::serialize(message);
-    const std::string script = fmt::format("{}.{}('{}');", kPageObject, kDeliveryFunction, escapedForScript(json));
-    base::RunLoop::main().runOnMainAndWait([&] {
-        auto webView = _webView.lock();
-        // Messages go only to the service's own pages.
-        if (!webView || !_servesCurrentPage()) return;
-        _log("SEND", boost::json::value(json));
-        webView->evaluateJavaScript(script);
-    });
+    auto webView = _webView.lock();
+    // Messages go only to the service's own pages.
+    if (!webView || !_servesCurrentPage()) return;
+    const std::string json = boost::json::serialize(base::jsoncodec::sanitized(message));
+    _log("SEND", boost::json::value(json));
+    webView->evaluateJavaScript(fmt::format("{}.{}('{}');", kPageObject, kDeliveryFunction, escapedForScript(json)));
 }
 
 bool KMPageRelay::shouldStartLoad(web::WebView& webView, const web::URLRequest& request,
@@ -272,7 +300,7 @@ void KMPageRelay::_handleMessage(const boost::json::object& message) {
             boost::json::object response;
             response["responseId"] = callbackId;
             response["responseData"] = responseData.value_or(nullptr);
-            self->_queueMessage(std::move(response));
+            self->_inOrderOnMain([response = std::move(response)](KMPageRelay& relay) { relay._queueMessage(response); });
         };
     }
 

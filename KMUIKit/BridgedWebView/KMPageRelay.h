@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ public:
 
     ~KMPageRelay() override;
 
+    // Sends, calls of handlers and a handler's responder may come from any thread; what they
+    // change happens on the UI thread, in the order of the calls.
     void send(const Data& data);
     void send(const Data& data, ResponseCallback responseCallback);
     void callHandler(const std::string& handlerName);
@@ -72,6 +75,8 @@ private:
                                 std::weak_ptr<web::WebViewDelegate> webViewDelegate, Handler handler,
                                 std::optional<std::string> resourceDirectory);
     void _sendData(const Data& data, ResponseCallback responseCallback, const std::optional<std::string>& handlerName);
+    void _inOrderOnMain(std::function<void(KMPageRelay&)> work);
+    void _sendOnMain(const Data& data, ResponseCallback responseCallback, const std::optional<std::string>& handlerName);
     void _queueMessage(boost::json::object message);
     void _dispatchMessage(const boost::json::object& message);
     void _flushMessageQueue();
@@ -94,4 +99,6 @@ private:
     bool releasingStartupQueue_ = false;   // the first finish is waiting for its injection check
     std::optional<std::string> _resourceBundle;
     std::uint64_t _numRequestsLoading = 0;
+    std::mutex _sendMutex;
+    std::uint64_t _sendsOnTheWay = 0;   // sends posted to the UI thread and not yet run; under _sendMutex
 };

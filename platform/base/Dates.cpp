@@ -106,6 +106,12 @@ std::optional<double> DateFormatter::parse(const std::string& text) const
     // The whole text must be the date; a valid date followed by more text is refused.
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
+    // ICU still takes fewer digits than a field's width ("123" for "HHmm") and skips blanks:
+    // the text counts only when it is exactly what the pattern writes for that date.
+    icu::UnicodeString written;
+    impl_->formatter->format(date, written);
+    if (written != input)
+        return std::nullopt;
     return date / 1000.0;
 }
 

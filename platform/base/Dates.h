@@ -17,6 +17,8 @@ public:
     DateFormatter& operator=(DateFormatter&&) noexcept;
 
     std::string format(double secondsSince1970) const;
+    // Only text that is exactly what format() writes for the date: every field in its width,
+    // no blanks added or left out; nullopt otherwise.
     std::optional<double> parse(const std::string& text) const;
 
 private:

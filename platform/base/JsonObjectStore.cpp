@@ -1,9 +1,9 @@
 #include "platform/base/JsonObjectStore.h"
 
-#include <boost/json/parse.hpp>
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonCodec.h"
 
 namespace base {
 
@@ -16,7 +16,7 @@ std::optional<boost::json::object> readJsonObjectStore(const std::filesystem::pa
         return std::nullopt;
     }
     boost::json::error_code parseError;
-    auto parsed = boost::json::parse(*contents, parseError);
+    auto parsed = jsoncodec::parse(*contents, parseError);
     if (auto* object = parsed.if_object(); !parseError && object) return std::move(*object);
     // Not a JSON object: keep it for inspection and start empty.
     if (!atomicfile::setAside(file)) return std::nullopt;

@@ -2,10 +2,11 @@
 
 #include "platform/base/AppHome.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonCodec.h"
 #include "platform/base/JsonObjectStore.h"
+#include "platform/base/Text.h"
 
 #include <boost/json/object.hpp>
-#include <boost/json/serialize.hpp>
 #include <mutex>
 #include <optional>
 
@@ -26,8 +27,10 @@ std::optional<boost::json::object> readItems() {
     return readJsonObjectStore(AppHome::keychainFile());
 }
 
+// Nothing is written that would not read back: the earlier file then stays.
 bool writeItems(const boost::json::object& items) {
-    return atomicfile::write(AppHome::keychainFile(), boost::json::serialize(items));
+    const auto contents = jsoncodec::serialize(items);
+    return contents && atomicfile::write(AppHome::keychainFile(), *contents);
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ bool writeItems(const boost::json::object& items) {
 std::optional<std::string> Keychain::load(const std::string& key) {
     std::lock_guard lock(keychainMutex());
     const auto items = readItems();
-    const auto* item = items ? items->if_contains(key) : nullptr;
+    const auto* item = items ? items->if_contains(text::replacingInvalidUtf8(key)) : nullptr;
     const auto* text = item ? item->if_string() : nullptr;
     if (!text) return std::nullopt;
     return std::string(*text);
@@ -45,14 +48,14 @@ bool Keychain::save(const std::string& key, const std::string& value) {
     std::lock_guard lock(keychainMutex());
     auto items = readItems();
     if (!items) return false;
-    (*items)[key] = value;
+    (*items)[text::replacingInvalidUtf8(key)] = text::replacingInvalidUtf8(value);
     return writeItems(*items);
 }
 
 bool Keychain::remove(const std::string& key) {
     std::lock_guard lock(keychainMutex());
     auto items = readItems();
-    if (!items || items->erase(key) == 0) return false;
+    if (!items || items->erase(text::replacingInvalidUtf8(key)) == 0) return false;
     return writeItems(*items);
 }
 

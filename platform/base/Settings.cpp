@@ -2,9 +2,9 @@
 
 #include "platform/base/AppHome.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/JsonCodec.h"
 #include "platform/base/Text.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cctype>
 #include <cstdlib>
@@ -27,7 +27,7 @@ std::map<std::string, std::string> readFile(const std::filesystem::path& file) {
     auto contents = atomicfile::read(file);
     if (!contents) return values;
     boost::json::error_code error;
-    auto parsed = boost::json::parse(*contents, error);
+    auto parsed = jsoncodec::parse(*contents, error);
     const auto* object = parsed.if_object();
     if (error || !object) return values;
     for (const auto& [key, value] : *object) {

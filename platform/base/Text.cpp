@@ -113,6 +113,35 @@ std::size_t utf16Length(std::string_view utf8)
     return length;
 }
 
+bool isValidUtf8(std::string_view utf8)
+{
+    std::size_t index = 0;
+    while (index < utf8.size()) {
+        UChar32 c = 0;
+        U8_NEXT(bytes(utf8), index, utf8.size(), c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+std::string replacingInvalidUtf8(std::string_view utf8)
+{
+    std::string result;
+    result.reserve(utf8.size());
+    std::size_t index = 0;
+    while (index < utf8.size()) {
+        const std::size_t start = index;
+        UChar32 c = 0;
+        U8_NEXT(bytes(utf8), index, utf8.size(), c);
+        if (c < 0)
+            result.append("\xEF\xBF\xBD");
+        else
+            result.append(utf8.substr(start, index - start));
+    }
+    return result;
+}
+
 std::vector<std::string> characters(std::string_view utf8)
 {
     std::vector<std::string> result;

@@ -15,6 +15,10 @@ std::size_t utf16Length(std::string_view utf8);
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length);
 std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+// The bytes with each ill-formed UTF-8 sequence replaced by U+FFFD; well-formed text unchanged.
+std::string replacingInvalidUtf8(std::string_view bytes);
 // The text split into its characters (code points), each as its own UTF-8 text.
 std::vector<std::string> characters(std::string_view utf8);
 

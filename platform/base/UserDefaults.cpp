@@ -3,11 +3,11 @@
 #include "platform/base/AppHome.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Data.h"
+#include "platform/base/JsonCodec.h"
 #include "platform/base/JsonObjectStore.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/Text.h"
 
-#include <boost/json/serialize.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -77,41 +77,49 @@ UserDefaults::UserDefaults() {
     std::atexit([] { standard().synchronize(); });
 }
 
-void UserDefaults::setObject(const std::string& key, boost::json::value value) {
-    if (value.is_null()) return removeObject(key);
-    store(key, std::move(value));
+bool UserDefaults::setObject(const std::string& key, boost::json::value value) {
+    if (value.is_null()) {
+        removeObject(key);
+        return true;
+    }
+    return store(key, std::move(value));
 }
 
-void UserDefaults::setString(const std::string& key, const std::string& value) {
-    store(key, boost::json::string_view(value.data(), value.size()));
+bool UserDefaults::setString(const std::string& key, const std::string& value) {
+    return store(key, boost::json::string_view(value.data(), value.size()));
 }
-void UserDefaults::setInteger(const std::string& key, std::int64_t value) { store(key, value); }
-void UserDefaults::setDouble(const std::string& key, double value) { store(key, value); }
-void UserDefaults::setBool(const std::string& key, bool value) { store(key, value); }
+bool UserDefaults::setInteger(const std::string& key, std::int64_t value) { return store(key, value); }
+bool UserDefaults::setDouble(const std::string& key, double value) { return store(key, value); }
+bool UserDefaults::setBool(const std::string& key, bool value) { return store(key, value); }
 
-void UserDefaults::setData(const std::string& key, const std::vector<unsigned char>& bytes) {
-    store(key, boost::json::object{{kDataMember, data::base64Encode(bytes)}});
+bool UserDefaults::setData(const std::string& key, const std::vector<unsigned char>& bytes) {
+    return store(key, boost::json::object{{kDataMember, data::base64Encode(bytes)}});
 }
 
 void UserDefaults::removeObject(const std::string& key) {
     std::lock_guard lock(mutex_);
-    if (values_.erase(key) > 0) dirty_ = true;
+    if (values_.erase(text::replacingInvalidUtf8(key)) > 0) dirty_ = true;
+}
+
+// Keys are stored with invalid UTF-8 replaced, and looked up the same way.
+const boost::json::value* UserDefaults::findLocked(const std::string& key) const {
+    return values_.if_contains(text::replacingInvalidUtf8(key));
 }
 
 boost::json::value UserDefaults::objectForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     return value ? *value : boost::json::value();
 }
 
 bool UserDefaults::hasKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    return values_.if_contains(key) != nullptr;
+    return findLocked(key) != nullptr;
 }
 
 std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     if (!value) return std::nullopt;
     if (const auto* text = value->if_string()) return std::string(*text);
     if (const auto* number = value->if_int64()) return std::to_string(*number);
@@ -123,7 +131,7 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     if (!value) return 0;
     if (const auto* number = value->if_int64()) return *number;
     if (const auto* number = value->if_uint64()) {
@@ -139,7 +147,7 @@ std::int64_t UserDefaults::integerForKey(const std::string& key) const {
 
 double UserDefaults::doubleForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     if (!value) return 0;
     if (const auto* number = value->if_double()) return *number;
     if (const auto* number = value->if_int64()) return static_cast<double>(*number);
@@ -151,7 +159,7 @@ double UserDefaults::doubleForKey(const std::string& key) const {
 
 bool UserDefaults::boolForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     if (!value) return false;
     if (const auto* flag = value->if_bool()) return *flag;
     if (const auto* number = value->if_int64()) return *number != 0;
@@ -163,7 +171,7 @@ bool UserDefaults::boolForKey(const std::string& key) const {
 
 std::optional<std::vector<unsigned char>> UserDefaults::dataForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     const auto* text = value ? dataText(*value) : nullptr;
     if (!text) return std::nullopt;
     return data::base64Decode(*text);
@@ -171,14 +179,14 @@ std::optional<std::vector<unsigned char>> UserDefaults::dataForKey(const std::st
 
 std::optional<boost::json::object> UserDefaults::dictionaryForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     if (!value || !value->is_object() || dataText(*value)) return std::nullopt;
     return value->get_object();
 }
 
 std::optional<boost::json::array> UserDefaults::arrayForKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
-    const auto* value = values_.if_contains(key);
+    const auto* value = findLocked(key);
     if (!value || !value->is_array()) return std::nullopt;
     return value->get_array();
 }
@@ -206,7 +214,9 @@ void UserDefaults::loadLocked() {
 }
 
 bool UserDefaults::writeLocked() {
-    if (keepFile_ || !atomicfile::write(file_, boost::json::serialize(values_))) return false;
+    if (keepFile_) return false;
+    const auto contents = jsoncodec::serialize(values_);
+    if (!contents || !atomicfile::write(file_, *contents)) return false;
     dirty_ = false;
     return true;
 }
@@ -220,10 +230,14 @@ void UserDefaults::observeLifecycle() {
     }
 }
 
-void UserDefaults::store(const std::string& key, boost::json::value value) {
+// Values sit one level below the file's object, so they may nest one level less.
+bool UserDefaults::store(const std::string& key, boost::json::value value) {
+    auto stored = jsoncodec::storable(std::move(value), jsoncodec::kMaxDepth - 1);
+    if (!stored) return false;
     std::lock_guard lock(mutex_);
-    values_[key] = std::move(value);
+    values_[text::replacingInvalidUtf8(key)] = std::move(*stored);
     dirty_ = true;
+    return true;
 }
 
 }  // namespace base

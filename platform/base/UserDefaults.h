@@ -15,17 +15,20 @@ namespace base {
 // synchronize(), the application entering the background or terminating, or process end.
 // A corrupt file is set aside (renamed with a ".corrupt" suffix, never over an earlier copy)
 // and the store starts empty. A file that cannot be read is kept: the store starts empty and
-// every write fails until the file is read again. Thread-safe.
+// every write fails until the file is read again. Nothing is kept that the file could not hold:
+// a setter refuses (answers false, stores nothing) a NaN or infinity and a value nested deeper
+// than the file allows, and replaces invalid UTF-8 in texts and keys by U+FFFD. Thread-safe.
 class UserDefaults {
 public:
     static UserDefaults& standard();
 
-    void setObject(const std::string& key, boost::json::value value);   // null removes
-    void setString(const std::string& key, const std::string& value);
-    void setInteger(const std::string& key, std::int64_t value);
-    void setDouble(const std::string& key, double value);
-    void setBool(const std::string& key, bool value);
-    void setData(const std::string& key, const std::vector<unsigned char>& bytes);
+    // Each answers false when the value was refused.
+    bool setObject(const std::string& key, boost::json::value value);   // null removes
+    bool setString(const std::string& key, const std::string& value);
+    bool setInteger(const std::string& key, std::int64_t value);
+    bool setDouble(const std::string& key, double value);
+    bool setBool(const std::string& key, bool value);
+    bool setData(const std::string& key, const std::vector<unsigned char>& bytes);
     void removeObject(const std::string& key);
 
     boost::json::value objectForKey(const std::string& key) const;   // null when missing
@@ -38,7 +41,8 @@ public:
     std::optional<boost::json::object> dictionaryForKey(const std::string& key) const;
     std::optional<boost::json::array> arrayForKey(const std::string& key) const;
 
-    bool synchronize();   // writes pending changes to disk; false when the write failed
+    // Writes pending changes to disk; false when the write failed (the earlier file then stays).
+    bool synchronize();
 
     // Drops the in-memory store (without writing) and reads the file of the current home again.
     void reload();
@@ -48,7 +52,8 @@ private:
     void loadLocked();
     bool writeLocked();
     void observeLifecycle();
-    void store(const std::string& key, boost::json::value value);
+    bool store(const std::string& key, boost::json::value value);
+    const boost::json::value* findLocked(const std::string& key) const;
 
     mutable std::mutex mutex_;
     boost::json::object values_;

@@ -50,10 +50,20 @@ std::optional<double> secondsIn(const std::string& text) {
 
 Console::Console(int inputFd, std::ostream& out) : inputFd_(inputFd), out_(out) {}
 
+// Nothing it left on the run loop runs after it: the code request, the watcher and a pending
+// wait are cancelled, and the reader's posts find it gone.
 Console::~Console() {
     if (codeRequest_) codeRequest_->cancel();
     stopping_ = true;
     if (reader_.joinable()) reader_.join();
+    if (watcher_) watcher_->invalidate();
+    if (waitTask_) base::RunLoop::main().cancel(waitTask_);
+}
+
+void Console::postToSelf(std::function<void()> work) {
+    base::postToMain([alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+        if (alive.lock()) work();
+    });
 }
 
 int Console::run() {
@@ -80,12 +90,12 @@ void Console::readInput() {
         if (count <= 0) break;
         buffer.append(chunk, static_cast<std::size_t>(count));
         for (std::size_t end = buffer.find('\n'); end != std::string::npos; end = buffer.find('\n')) {
-            base::postToMain([this, line = buffer.substr(0, end)] { received(line); });
+            postToSelf([this, line = buffer.substr(0, end)] { received(line); });
             buffer.erase(0, end + 1);
         }
     }
-    if (!buffer.empty()) base::postToMain([this, line = buffer] { received(line); });
-    base::postToMain([this] {
+    if (!buffer.empty()) postToSelf([this, line = buffer] { received(line); });
+    postToSelf([this] {
         inputEnded_ = true;
         runCommands();
     });
@@ -141,7 +151,8 @@ bool Console::execute(const std::string& line) {
             return true;
         }
         waiting_ = true;
-        base::dispatchAfter(*seconds, [this] {
+        waitTask_ = base::dispatchAfter(*seconds, [this] {
+            waitTask_ = 0;
             waiting_ = false;
             answer(true);
             printTreeIfChanged();

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
 #include "platform/net/Operation.h"
 #include "platform/harness/Tester.h"
@@ -42,6 +44,7 @@ private:
     void print(std::string tree);   // and remember it as the last tree shown
     void answer(bool ok);
     void quit();
+    void postToSelf(std::function<void()> work);   // runs on the UI thread while the console exists
 
     int inputFd_;
     std::ostream& out_;
@@ -54,6 +57,8 @@ private:
     std::string lastTree_;
     std::shared_ptr<base::Timer> watcher_;
     std::shared_ptr<net::Operation> codeRequest_;
+    base::RunLoop::TaskId waitTask_ = 0;   // the pending wait's task, 0 when none
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // posts hold it weakly
 };
 
 }  // namespace harness

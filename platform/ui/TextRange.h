@@ -13,7 +13,9 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
-// The text with the range (clamped to the text) replaced.
+// The text with the range (clamped to the text) replaced. An edge inside a character's
+// surrogate pair moves to the character's edge: the start before it, the end after it; an
+// empty range inside a pair inserts before the character.
 std::string replacingRange(std::string_view text, TextRange range, std::string_view replacement);
 // The range of the last character (one or two UTF-16 units); empty at 0 for empty text.
 TextRange lastCharacterRange(std::string_view text);
