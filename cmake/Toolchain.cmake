@@ -7,7 +7,19 @@ endif()
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 
 option(KAMURO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(KAMURO_SANITIZE)
+# The fuzz targets as libFuzzer programs: everything is built with coverage for the fuzzer and
+# with the sanitizers. Needs clang (CXX=clang++); with another compiler only the replays build.
+option(KAMURO_FUZZ "Also build the fuzz targets with libFuzzer (clang)" OFF)
+set(KAMURO_FUZZ_ENGINE OFF)
+if(KAMURO_FUZZ)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set(KAMURO_FUZZ_ENGINE ON)
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    else()
+        message(WARNING "KAMURO_FUZZ needs clang (CXX=clang++): only the corpus replays are built")
+    endif()
+endif()
+if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
     # The vptr check is off: JavaScriptCore is built without type information, and its own
     # shared-pointer releases resolve to our instrumented copies, which would flag them.
     add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer

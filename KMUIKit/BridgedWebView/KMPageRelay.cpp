@@ -1,6 +1,5 @@
 #include "KMUIKit/BridgedWebView/KMPageRelay.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/url/parse.hpp>
 #include <fmt/core.h>
@@ -257,7 +256,7 @@ void KMPageRelay::_flushMessageQueue() {
 void KMPageRelay::_handleQueue(const std::optional<std::string>& queueText) {
     if (!_servesCurrentPage()) return;   // the page has changed since the signal
     boost::system::error_code error;
-    const boost::json::value queue = queueText ? boost::json::parse(*queueText, error) : boost::json::value();
+    const boost::json::value queue = queueText ? base::jsoncodec::parse(*queueText, error) : boost::json::value();
     const boost::json::array* messages = !queueText || error ? nullptr : queue.if_array();
     if (!messages) {
         const bool parsed = queueText && !error;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "KMKit/KMAppInitModel.h"
@@ -160,6 +163,49 @@ TEST_F(KMAppInitModelTest, TheSharedInstanceIsOneObjectUntilTheProcessStartsAgai
 
     EXPECT_NE(KMAppInitModel::sharedModel(), first);
     EXPECT_TRUE(KMAppInitModel::sharedModel()->h5_base_url->ends_with("/appv2/"));
+}
+
+TEST_F(KMAppInitModelTest, AStoredConfigurationWithOddValuesStaysReadableOverARestart)
+{
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    // A dictionary nested as deep as a server answer may be: stored under its key path inside
+    // the stored copy, it would no longer read back.
+    boost::json::value deep = "x";
+    for (int i = 0; i < 32; ++i)
+        deep = boost::json::object{{"n", std::move(deep)}};
+    struct Case {
+        const char* name;
+        std::function<void(KMAppInitModel&)> change;
+        bool stored;
+        boost::json::value citymsg;   // what the stored copy gives back after a restart
+    };
+    const Case cases[] = {
+        {"a number beyond the range in the answer",
+         [](auto& model) { model.decdeResponseData(*KMJSONMapper::parseObject(R"({"appinfo":{"citymsg":{"021":1e999}}})")); },
+         true, boost::json::object{{"021", kLargest}}},
+        {"an infinity set in the model",
+         [](auto& model) { model.citymsg = boost::json::object{{"021", -HUGE_VAL}}; }, true,
+         boost::json::object{{"021", -kLargest}}},
+        {"invalid UTF-8 set in the model", [](auto& model) { model.citymsg = boost::json::object{{"021", "停\xe6"}}; },
+         true, boost::json::object{{"021", "停\xEF\xBF\xBD"}}},
+        {"a dictionary nested too deep", [&deep](auto& model) { model.citymsg = deep.as_object(); }, false,
+         boost::json::object{{"021", "earlier"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto config = KMAppInitModel::sharedModel();
+        config->service_phone = "4008";
+        config->citymsg = boost::json::object{{"021", "earlier"}};
+        ASSERT_TRUE(config->commit());
+
+        c.change(*config);
+        EXPECT_EQ(config->commit(), c.stored);
+        env.restart();
+
+        auto restarted = KMAppInitModel::sharedModel();
+        EXPECT_EQ(restarted->service_phone, "4008");
+        EXPECT_EQ(boost::json::value(restarted->citymsg.value_or(boost::json::object())), c.citymsg);
+    }
 }
 
 }  // namespace

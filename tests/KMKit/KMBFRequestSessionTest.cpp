@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/parse.hpp>
+#include <cmath>
+#include <functional>
+#include <string>
 
+#include "KMKit/KMJSONMapper.h"
 #include "KMKit/KMServerAddressModel.h"
 #include "KMKit/Network/KMAPISettings.h"
 #include "KMKit/Network/KMBFRequest.h"
@@ -103,6 +107,24 @@ TEST_F(KMRequestErrorTest, TheStatusIsReadFromTheAnswersCodeAndMessage) {
         const KMRequestError error = KMRequestError::fromAnswer(boost::json::parse(c.answer).as_object());
         EXPECT_EQ(error.errorCode, c.code);
         EXPECT_EQ(error.errorMessage, c.message);
+    }
+}
+
+TEST_F(KMRequestErrorTest, AMessageNumberBeyondTheDoubleRangeIsWrittenInDecimalAndNeverAsInf) {
+    const std::string largest = "179769313486231570814527423731704356798070567525844996598917476803157260780028538760"
+                                "589558632766878171540458953514382464234321326889464182768467546703537516986049910576"
+                                "551282076245490090389328944075868508455133942304583236903222948165808559332123348274"
+                                "797826204144723168738177180919299881250404026184124858368";
+    struct Case { const char* name; std::function<boost::json::object()> answer; std::string message; };
+    const Case cases[] = {
+        {"-1e999 in the answer's text", [] { return *KMJSONMapper::parseObject(R"({"message":-1e999})"); }, "-" + largest},
+        {"1e999 in the answer's text", [] { return *KMJSONMapper::parseObject(R"({"message":1e999})"); }, largest},
+        {"an infinity in the value", [] { return boost::json::object{{"message", -HUGE_VAL}}; }, ""},
+        {"NaN in the value", [] { return boost::json::object{{"message", std::nan("")}}; }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KMRequestError::fromAnswer(c.answer()).errorMessage, c.message);
     }
 }
 

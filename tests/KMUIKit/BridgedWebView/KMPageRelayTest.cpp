@@ -3,9 +3,12 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -381,8 +384,76 @@ TEST_F(PageRelayTest, AMessageSentOffTheUIThreadIsDeliveredByTheUIThread) {
     worker.join();
     env.runUntilIdle();
 
-    EXPECT_TRUE(returned) << "the send waited for the UI thread and came back";
+    EXPECT_TRUE(returned) << "the send came back";
     EXPECT_EQ(evaluate("rawText.join('|')"), R"({"data":"from a worker"})");
+}
+
+TEST_F(PageRelayTest, SendsFromFourThreadsAreEachAnsweredOnceWithTheirOwnCallbackInTheirOrder) {
+    open(kServiceHost + "orders.html", kServicePage);
+    constexpr int kThreads = 4;
+    constexpr int kSends = 25;
+    std::mutex mutex;
+    std::vector<std::vector<json::value>> answers(kThreads * kSends);   // by message; written on the UI thread
+    std::atomic<int> finished = 0;
+
+    std::vector<std::thread> workers;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        workers.emplace_back([&, thread] {
+            for (int i = 0; i < kSends; ++i) {
+                const json::value message = {{"thread", thread}, {"i", i}};
+                relay->send(message, [&, slot = thread * kSends + i](const KMPageRelay::Data& answer) {
+                    std::lock_guard lock(mutex);
+                    answers[static_cast<std::size_t>(slot)].push_back(answer.value_or(nullptr));
+                });
+            }
+            ++finished;
+        });
+    }
+    const bool allAnswered = base::RunLoop::main().runUntil([&] {
+        evaluate("0");   // lets the page answer what it has received
+        std::lock_guard lock(mutex);
+        return finished == kThreads &&
+               std::all_of(answers.begin(), answers.end(), [](const auto& calls) { return !calls.empty(); });
+    });
+    for (auto& worker : workers) worker.join();
+    env.runUntilIdle();
+
+    EXPECT_TRUE(allAnswered);
+    for (int thread = 0; thread < kThreads; ++thread) {
+        for (int i = 0; i < kSends; ++i) {
+            SCOPED_TRACE(::testing::Message() << "thread " << thread << " message " << i);
+            const auto& calls = answers[static_cast<std::size_t>(thread * kSends + i)];
+            ASSERT_EQ(calls.size(), 1u) << "answered once";
+            EXPECT_EQ(calls[0], (json::value{{"echo", {{"thread", thread}, {"i", i}}}})) << "by its own callback";
+        }
+    }
+    // Each thread's messages reached the page in the order that thread sent them.
+    const json::value received = json::parse(evaluate("JSON.stringify(received)").value_or("[]"));
+    std::vector<std::int64_t> next(kThreads, 0);
+    for (const auto& message : received.as_array()) {
+        const auto thread = static_cast<std::size_t>(message.at("thread").as_int64());
+        EXPECT_EQ(message.at("i").as_int64(), next[thread]++) << "thread " << thread;
+    }
+    EXPECT_EQ(received.as_array().size(), static_cast<std::size_t>(kThreads * kSends));
+}
+
+TEST_F(PageRelayTest, WhatReachesThePageIsJSONItCanParse) {
+    open(kServiceHost + "wire.html", kWirePage);
+    struct Case { const char* name; json::value data; const char* arrives; };   // arrives: as a script value
+    const Case cases[] = {
+        {"infinity", json::value(HUGE_VAL), "1.7976931348623157e+308"},
+        {"NaN", json::array{std::nan("")}, "[0]"},
+        {"invalid UTF-8", json::value("bad \xff"), "'bad \\ufffd'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate("raw = []; rawText = [];");
+        relay->send(c.data);
+        env.runUntilIdle();
+        EXPECT_EQ(evaluate("String(raw.length) + '/' + rawText.length"), "1/1") << "the page parsed it";
+        EXPECT_EQ(evaluate(std::string("String(JSON.stringify(raw[0].data) === JSON.stringify(") + c.arrives + "))"),
+                  "true");
+    }
 }
 
 TEST_F(PageRelayTest, ARelayThatGoesAwayLeavesTheWebViewWithoutDelegate) {

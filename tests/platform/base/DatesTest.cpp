@@ -74,6 +74,29 @@ TEST_F(DatesTest, ParsingRefusesTextThatIsNotExactlyADate)
     }
 }
 
+TEST_F(DatesTest, ParsingTakesOnlyTextWithEveryFieldInItsWidthAndNoBlanks)
+{
+    struct Case { const char* pattern; const char* text; bool parses; };
+    const Case cases[] = {
+        {"HHmm", "0930", true},
+        {"HHmm", "", false},
+        {"HHmm", "123", false},
+        {"HHmm", " 0930", false},
+        {"HHmm", "0930 ", false},
+        {"HHmm", "09 30", false},
+        {"HH:mm", "9:30", false},
+        {"HH:mm", "09: 30", false},
+        {"yyyy-MM-dd", "2026-06-01", true},
+        {"yyyy-MM-dd", "2026-06-1", false},
+        {"yyyy-MM-dd", " 2026-06-01", false},
+        {"y-M-d", "2026-6-1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pattern << " \"" << c.text << "\"");
+        EXPECT_EQ(base::DateFormatter(c.pattern).parse(c.text).has_value(), c.parses);
+    }
+}
+
 TEST_F(DatesTest, DatePartsAreTheCalendarFieldsInTheZone)
 {
     struct Case { const char* zone; base::DateParts expected; };

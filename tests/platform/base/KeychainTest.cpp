@@ -122,4 +122,27 @@ TEST_F(KeychainTest, AFailedWriteIsReported) {
     EXPECT_EQ(base::Keychain::load("kmwqKeyChain"), std::nullopt);
 }
 
+TEST_F(KeychainTest, ATextWithInvalidUtf8IsStoredReadablyAndTheDeviceIdStays) {
+    const std::string deviceId = "0C1A2B3C-0000-4000-8000-00000000ABCD";
+    struct Case { const char* name; std::string key; std::string value; std::string stored; };
+    const Case cases[] = {
+        {"a lone byte", "token", "\xff", "\xEF\xBF\xBD"},
+        {"a cut character", "token", "ab\xe4\xbd", "ab\xEF\xBF\xBD"},
+        {"an encoded surrogate", "token", "\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"a bad key", "tok\xc3", "value", "value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        ASSERT_TRUE(base::Keychain::save("kmwqKeyChain", deviceId));
+
+        EXPECT_TRUE(base::Keychain::save(c.key, c.value));
+        env.restart();
+
+        EXPECT_EQ(base::Keychain::load("kmwqKeyChain"), deviceId);
+        EXPECT_EQ(base::Keychain::load(c.key), c.stored);
+        EXPECT_FALSE(std::filesystem::exists(aside())) << "the file was read back";
+    }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -255,6 +257,80 @@ TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndKeepsTheChangesPending) {
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(onDisk(), (boost::json::object{{"city_notification_key", "停水通知"}}));
+}
+
+// A value nested `levels` deep: [[...["x"]...]].
+boost::json::value nested(int levels) {
+    boost::json::value value = "x";
+    for (int i = 0; i < levels; ++i) value = boost::json::array{std::move(value)};
+    return value;
+}
+
+TEST_F(UserDefaultsTest, AnOddValueNeverCostsTheOtherKeysTheirPlaceInTheFile) {
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    struct Case {
+        const char* name;
+        const char* file;                                // written before the start; empty for none
+        std::function<bool(base::UserDefaults&)> set;    // the odd write, answering what the setter said
+        bool accepted;
+        boost::json::value stored;                       // what "odd" reads as after a restart; null when absent
+    };
+    const Case cases[] = {
+        {"infinity", "", [](auto& d) { return d.setDouble("odd", std::numeric_limits<double>::infinity()); }, false, nullptr},
+        {"minus infinity", "", [](auto& d) { return d.setObject("odd", boost::json::array{-HUGE_VAL}); }, false, nullptr},
+        {"NaN", "", [](auto& d) { return d.setDouble("odd", std::nan("")); }, false, nullptr},
+        {"invalid UTF-8", "", [](auto& d) { return d.setString("odd", "bad \xff"); }, true, "bad \xEF\xBF\xBD"},
+        {"invalid UTF-8 in a key", "", [](auto& d) { return d.setInteger("od\xc3", 5) && d.integerForKey("od\xc3") == 5; },
+         true, nullptr},
+        {"40 deep", "", [](auto& d) { return d.setObject("odd", nested(40)); }, false, nullptr},
+        {"32 deep, one more than the file holds", "", [](auto& d) { return d.setObject("odd", nested(32)); }, false, nullptr},
+        {"31 deep", "", [](auto& d) { return d.setObject("odd", nested(31)); }, true, nested(31)},
+        {"out of range in the file", R"({"k": 7, "odd": 31e2304})", [](auto& d) { return d.setInteger("new", 1); }, true,
+         kLargest},
+        {"below the range in the file", R"({"k": 7, "odd": -1e999})", [](auto& d) { return d.setInteger("new", 1); }, true,
+         -kLargest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file());
+        if (*c.file) writeFile(c.file);
+        defaults.reload();
+        defaults.setInteger("k", 7);
+        defaults.setString("last_city_name", "上海");
+
+        EXPECT_EQ(c.set(defaults), c.accepted);
+        EXPECT_TRUE(defaults.synchronize());
+        env.restart();
+
+        EXPECT_EQ(defaults.integerForKey("k"), 7);
+        EXPECT_EQ(defaults.stringForKey("last_city_name"), "上海");
+        EXPECT_EQ(defaults.objectForKey("odd"), c.stored);
+        EXPECT_FALSE(std::filesystem::exists(file().string() + ".corrupt")) << "the file was read back";
+    }
+}
+
+TEST_F(UserDefaultsTest, ADoubleSurvivesTenRestartsBitForBit) {
+    std::vector<double> values = {95.800003051757798, 9.580000305175781e1, 0.1, 31.2304, 121.4737, -0.0,
+                                  5e-324, 2.2250738585072014e-308, std::numeric_limits<double>::max(), 1.0 / 3};
+    std::uint64_t state = 88172645463325252u;   // a fixed xorshift sequence of arbitrary finite doubles
+    while (values.size() < 200) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double value = 0;
+        std::memcpy(&value, &state, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) defaults.setDouble("d" + std::to_string(i), values[i]);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        defaults.setInteger("cycle", cycle);   // each cycle writes the whole file again
+        ASSERT_TRUE(defaults.synchronize());
+        env.restart();
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double read = defaults.doubleForKey("d" + std::to_string(i));
+        EXPECT_EQ(std::memcmp(&read, &values[i], sizeof read), 0) << std::hexfloat << values[i] << " read " << read;
+    }
 }
 
 TEST_F(UserDefaultsTest, ThreadsMayWriteAndReadAtTheSameTime) {
