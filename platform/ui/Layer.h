@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +11,7 @@
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/GradientLayer.h"
 
 namespace ui {
 
@@ -58,6 +60,8 @@ public:
     Size shadowOffset{0, -3};
     double shadowRadius = 3;
     bool masksToBounds = false;   // the view's clipsToBounds
+    // Where the mask is transparent, the layer's content does not show; none shows it all.
+    std::shared_ptr<GradientLayer> mask;
 
     // Adds (or replaces, with didStop(false) for the replaced one) the animation under `key`.
     void addAnimation(LayerAnimation animation, const std::string& key);

@@ -58,27 +58,58 @@ void NavigationBar::replace(Slot& slot, const std::shared_ptr<BarButtonItem>& it
     if (auto button = std::dynamic_pointer_cast<Button>(slot.view); button && item) button->setEnabled(item->enabled);
 }
 
+void NavigationBar::pushNavigationItem(std::shared_ptr<NavigationItem> item, bool) {
+    if (!item || !item->bar_.expired()) return;
+    item->bar_ = std::static_pointer_cast<NavigationBar>(shared_from_this());
+    items_.push_back(std::move(item));
+    setNeedsLayout();
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::popNavigationItem(bool) {
+    if (items_.empty()) return nullptr;
+    auto top = std::move(items_.back());
+    items_.pop_back();
+    top->bar_.reset();
+    setNeedsLayout();
+    return top;
+}
+
 void NavigationBar::showItemOf(const std::shared_ptr<ViewController>& screen) {
     standaloneScreen_ = screen;
     setNeedsLayout();
     layoutIfNeeded();
 }
 
+std::pair<const NavigationItem*, const NavigationItem*> NavigationBar::shownItems() const {
+    if (auto controller = controller_.lock()) {
+        const auto& stack = controller->viewControllers();
+        const std::size_t n = stack.size();
+        if (n > 0) return {&stack[n - 1]->navigationItem, n > 1 ? &stack[n - 2]->navigationItem : nullptr};
+    }
+    if (auto screen = standaloneScreen_.lock()) return {&screen->navigationItem, nullptr};
+    const std::size_t n = items_.size();
+    return {n > 0 ? items_[n - 1].get() : nullptr, n > 1 ? items_[n - 2].get() : nullptr};
+}
+
+void NavigationBar::goBack() {
+    if (auto navigation = controller_.lock()) {
+        navigation->popViewController(true);
+    } else {
+        popNavigationItem(true);
+    }
+}
+
 void NavigationBar::layoutSubviews() {
-    auto controller = controller_.lock();
-    const auto& stack = controller ? controller->viewControllers() : std::vector<std::shared_ptr<ViewController>>{};
-    const auto top = stack.empty() ? standaloneScreen_.lock() : stack.back();
-    const NavigationItem* item = top ? &top->navigationItem : nullptr;
+    const auto [item, previous] = shownItems();
 
     std::shared_ptr<BarButtonItem> leftItem = item ? item->leftBarButtonItem() : nullptr;
-    if (!leftItem && item && stack.size() > 1 && !item->hidesBackButton()) {
-        const auto& previous = stack[stack.size() - 2];
-        const auto& back = previous->navigationItem.backBarButtonItem();
-        std::string title = back ? back->title : previous->navigationItem.title();
+    if (!leftItem && previous && !item->hidesBackButton()) {
+        const auto& back = previous->backBarButtonItem();
+        std::string title = back ? back->title : previous->title();
         if (title.empty()) title = "Back";
         if (!backItem_ || backItem_->title != title) {
-            backItem_ = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [weak = controller_] {
-                if (auto navigation = weak.lock()) navigation->popViewController(true);
+            backItem_ = BarButtonItem::withTitle(title, BarButtonItem::Style::Plain, [weak = weak_from_this()] {
+                if (auto bar = std::static_pointer_cast<NavigationBar>(weak.lock())) bar->goBack();
             });
         }
         leftItem = backItem_;

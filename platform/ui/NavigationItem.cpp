@@ -4,6 +4,12 @@
 
 namespace ui {
 
+std::shared_ptr<NavigationItem> NavigationItem::create(std::string title) {
+    std::shared_ptr<NavigationItem> item(new NavigationItem());
+    item->title_ = std::move(title);
+    return item;
+}
+
 void NavigationItem::setTitle(std::string title) {
     title_ = std::move(title);
     changed();
@@ -35,8 +41,12 @@ void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
 }
 
 void NavigationItem::changed() {
-    if (owner_.weak_from_this().expired()) return;   // still being constructed
-    if (auto navigation = owner_.navigationController()) navigation->navigationBar()->setNeedsLayout();
+    if (!owner_) {
+        if (auto bar = bar_.lock()) bar->setNeedsLayout();
+        return;
+    }
+    if (owner_->weak_from_this().expired()) return;   // still being constructed
+    if (auto navigation = owner_->navigationController()) navigation->navigationBar()->setNeedsLayout();
 }
 
 }  // namespace ui

@@ -7,15 +7,18 @@
 
 namespace ui {
 
+class NavigationBar;
 class View;
 class ViewController;
 
 // What a screen shows in the navigation bar while it is on top of a navigation stack: a title
 // or title view, left and right buttons, and whether the back button is hidden. Changes show
-// on the bar at its next layout.
+// on the bar at its next layout. A free-standing item (made with create()) belongs to no
+// screen: it is pushed onto a navigation bar that a screen puts in its own view.
 class NavigationItem {
 public:
-    explicit NavigationItem(ViewController& owner) : owner_(owner) {}
+    explicit NavigationItem(ViewController& owner) : owner_(&owner) {}
+    static std::shared_ptr<NavigationItem> create(std::string title = {});
     NavigationItem(const NavigationItem&) = delete;
     NavigationItem& operator=(const NavigationItem&) = delete;
 
@@ -34,9 +37,12 @@ public:
     void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item);
 
 private:
+    friend class NavigationBar;
+    NavigationItem() = default;
     void changed();
 
-    ViewController& owner_;
+    ViewController* owner_ = nullptr;
+    std::weak_ptr<NavigationBar> bar_;   // the free-standing bar that shows this item
     std::string title_;
     std::shared_ptr<View> titleView_;
     std::shared_ptr<BarButtonItem> left_;

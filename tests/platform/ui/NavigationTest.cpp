@@ -2,6 +2,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GradientLayer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/platform/ui/ScreenTest.h"
@@ -191,6 +192,94 @@ TEST_F(NavigationTest, NewBarsTakeTheSharedAppearance) {
     auto navigation = ui::make<ui::NavigationController>(screen("A"));
     EXPECT_EQ(navigation->navigationBar()->barTintColor, ui::Color::rgba(0.314, 0.678, 0.557));
     EXPECT_EQ(navigation->navigationBar()->tintColor, ui::Color::whiteColor());
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that shows a navigation bar of its own in its view, as a screen inside a tab
+// container does.
+class FreeStandingBarTest : public uitest::ScreenTest {
+protected:
+    FreeStandingBarTest() {
+        bar->setFrame({0, 20, 320, ui::NavigationBar::kHeight});
+        root->view()->addSubview(bar);
+        show(root);
+    }
+    std::shared_ptr<ui::Label> titleLabel() const { return std::dynamic_pointer_cast<ui::Label>(bar->titleItemView()); }
+
+    std::shared_ptr<ui::ViewController> root = ui::make<ui::ViewController>();
+    std::shared_ptr<ui::NavigationBar> bar = ui::make<ui::NavigationBar>();
+};
+
+TEST_F(FreeStandingBarTest, ItShowsItsTopItemAndFollowsChangesToIt) {
+    auto item = ui::NavigationItem::create("首页");
+    bar->pushNavigationItem(item, true);
+    env.runUntilIdle();
+    EXPECT_EQ(bar->topItem(), item);
+    ASSERT_TRUE(titleLabel());
+    EXPECT_EQ(titleLabel()->text(), "首页");
+    EXPECT_EQ(bar->leftItemView(), nullptr);
+
+    int pressed = 0;
+    item->setLeftBarButtonItem(ui::BarButtonItem::withTitle("我", ui::BarButtonItem::Style::Plain, [&] { ++pressed; }));
+    item->setRightBarButtonItem(ui::BarButtonItem::withTitle("编辑", ui::BarButtonItem::Style::Plain, [&] { pressed += 10; }));
+    env.runUntilIdle();
+    ASSERT_TRUE(bar->leftItemView() && bar->rightItemView()) << "a change to the item lays the bar out again";
+    std::dynamic_pointer_cast<ui::Button>(bar->leftItemView())->tap();
+    std::dynamic_pointer_cast<ui::Button>(bar->rightItemView())->tap();
+    EXPECT_EQ(pressed, 11);
+
+    auto titleView = ui::make<ui::View>(ui::Rect{0, 0, 200, 44});
+    item->setTitleView(titleView);
+    item->setRightBarButtonItem(nullptr);
+    env.runUntilIdle();
+    EXPECT_EQ(bar->titleItemView(), titleView);
+    EXPECT_EQ(titleView->superview(), bar);
+    EXPECT_EQ(titleView->center(), (ui::Point{160, 22})) << "the title view sits in the middle of the bar";
+    EXPECT_EQ(bar->rightItemView(), nullptr) << "removing the right item removes its button";
+}
+
+TEST_F(FreeStandingBarTest, AnItemAboveAnotherGetsABackButtonThatPopsIt) {
+    auto first = ui::NavigationItem::create("列表");
+    auto second = ui::NavigationItem::create("详情");
+    bar->pushNavigationItem(first, false);
+    bar->pushNavigationItem(second, true);
+    bar->pushNavigationItem(first, false);   // already on the bar: ignored
+    EXPECT_EQ(bar->items(), (std::vector{first, second}));
+    env.runUntilIdle();
+
+    auto back = std::dynamic_pointer_cast<ui::Button>(bar->leftItemView());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->currentTitle(), "列表");
+    back->tap();
+    env.runUntilIdle();
+    EXPECT_EQ(bar->topItem(), first);
+    EXPECT_EQ(titleLabel()->text(), "列表");
+    EXPECT_EQ(bar->leftItemView(), nullptr);
+
+    second->setTitle("changed while off the bar");
+    EXPECT_FALSE(bar->needsLayout()) << "a popped item no longer reaches the bar";
+    EXPECT_EQ(bar->popNavigationItem(false), first);
+    EXPECT_EQ(bar->popNavigationItem(false), nullptr);
+}
+
+TEST(GradientLayerTest, AHorizontalGradientRunsFromTheLeftToTheRightEdge) {
+    const auto clear = ui::Color::white(0, 0);
+    const auto opaque = ui::Color::white(0, 1);
+    auto mask = ui::GradientLayer::horizontal({0, 0, 200, 44}, {100, 22}, {clear, opaque, opaque, clear},
+                                              {0, 0.1, 0.9, 1});
+    EXPECT_EQ(mask->startPoint, (ui::Point{0, 0.5}));
+    EXPECT_EQ(mask->endPoint, (ui::Point{1, 0.5}));
+    struct Case { double fraction; double alpha; };
+    const Case cases[] = {{-1, 0}, {0, 0}, {0.05, 0.5}, {0.1, 1}, {0.5, 1}, {0.95, 0.5}, {1, 0}, {2, 0}};
+    for (const auto& c : cases) EXPECT_NEAR(mask->alphaAt(c.fraction), c.alpha, 1e-9) << c.fraction;
+
+    mask->locations = {0, 0, 0.9, 1};   // the left edge does not fade
+    EXPECT_DOUBLE_EQ(mask->alphaAt(0.01), 1);
+    mask->locations.clear();            // colours spread evenly
+    EXPECT_NEAR(mask->alphaAt(1.0 / 6), 0.5, 1e-9);
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include "KMUIKit/BridgedWebView/KMICarViewController.h"
+
+#include "KMUIKit/BridgedWebView/KMPageAddress.h"
+
+std::string KMICarViewController::initialAddress() const { return KMPageAddress::myCars(); }

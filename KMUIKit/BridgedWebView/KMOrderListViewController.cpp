@@ -1,0 +1,5 @@
+#include "KMUIKit/BridgedWebView/KMOrderListViewController.h"
+
+#include "KMUIKit/BridgedWebView/KMPageAddress.h"
+
+std::string KMOrderListViewController::initialAddress() const { return KMPageAddress::orderList(); }
