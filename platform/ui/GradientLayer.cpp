@@ -21,16 +21,14 @@ double GradientLayer::alphaAt(double fraction) const {
         if (locations.size() == n) return locations[i];
         return n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
     };
-    if (fraction <= stop(0)) return colors.front().alpha;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (fraction > stop(i)) continue;
-        const double from = stop(i - 1);
-        const double to = stop(i);
-        if (to <= from) return colors[i].alpha;
-        const double t = (fraction - from) / (to - from);
-        return colors[i - 1].alpha + (colors[i].alpha - colors[i - 1].alpha) * t;
-    }
-    return colors.back().alpha;
+    if (fraction < stop(0)) return colors.front().alpha;
+    // The last stop at or before the fraction: where stops coincide, the later colour holds.
+    std::size_t at = 0;
+    while (at + 1 < n && stop(at + 1) <= fraction) ++at;
+    if (at + 1 == n) return colors.back().alpha;
+    const double from = stop(at);
+    const double t = (fraction - from) / (stop(at + 1) - from);
+    return colors[at].alpha + (colors[at + 1].alpha - colors[at].alpha) * t;
 }
 
 }  // namespace ui

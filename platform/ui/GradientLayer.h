@@ -26,7 +26,7 @@ struct GradientLayer {
                                                      std::vector<double> locations);
 
     // The gradient's alpha at a fraction (0 to 1) of the way from start to end: linear between
-    // the locations, the end colours beyond them.
+    // the locations (where locations coincide, the later colour), the end colours beyond them.
     double alphaAt(double fraction) const;
 };
 

@@ -28,9 +28,13 @@ protected:
         env.runUntilIdle();
     }
 
+    void select(std::size_t index) {
+        tabs->setSelectedIndex(index);
+        env.runUntilIdle();
+    }
     // Answers the oldest open page request with `html` and lets the page load.
     void answerPage(const std::string& html) {
-        ASSERT_TRUE(server->answerRaw("appv2", html)) << "no open page request";
+        ASSERT_TRUE(server->answerRaw("/appv2/", html)) << "no open page request";
         env.runUntilIdle();
     }
     std::string received(KMWebTabViewController& tab) {
@@ -56,29 +60,29 @@ TEST_F(KMWebTabsTest, EachTabLoadsItsPageOnceOverItsWholeView) {
     EXPECT_EQ(orders->webView->indexRequest->timeoutInterval, 60);
     EXPECT_EQ(orders->webView->viewController.lock(), orders);
 
-    tabs->setSelectedIndex(1);
+    select(1);
     EXPECT_EQ(loaded(*wallet), kServiceHost + "#act=property_index&km=1");
-    tabs->setSelectedIndex(0);
-    tabs->setSelectedIndex(1);
+    select(0);
+    select(1);
     EXPECT_EQ(server->requests().size(), 2u) << "returning to a tab loads nothing again";
 }
 
 TEST_F(KMWebTabsTest, TheMessagesTabAsksForItsPageWithTheReadIdsAtEveryAppearance) {
-    tabs->setSelectedIndex(2);
+    select(2);
     EXPECT_TRUE(base::text::hasSuffix(loaded(*messages), "#act=message&km=1&have_read=")) << loaded(*messages);
 
     boost::json::object read;
     read["7"] = "";
     read["9"] = "";
     base::UserDefaults::standard().setObject("isReadDict", read);
-    tabs->setSelectedIndex(0);
-    tabs->setSelectedIndex(2);
+    select(0);
+    select(2);
     EXPECT_TRUE(base::text::hasSuffix(loaded(*messages), "#act=message&km=1&have_read=7,9")) << loaded(*messages);
     EXPECT_EQ(server->requests().size(), 3u) << "the order list once, the messages twice";
 }
 
 TEST_F(KMWebTabsTest, APageTitleShowsInTheBarAndBecomesTheTabsTitleOnlyWhenAccepted) {
-    tabs->setSelectedIndex(1);
+    select(1);
     EXPECT_EQ(tabs->shown.back(), (RecordingContainer::Shown{"我的钱包", std::nullopt, nullptr}))
         << "the wallet names itself at once";
     answerPage("<title>订单列表</title>");
@@ -94,9 +98,9 @@ TEST_F(KMWebTabsTest, APageTitleShowsInTheBarAndBecomesTheTabsTitleOnlyWhenAccep
 
 TEST_F(KMWebTabsTest, SwitchingTabsPausesTheLeftPageAndResumesTheShownOne) {
     answerPage(kServicePage);
-    tabs->setSelectedIndex(1);
+    select(1);
     answerPage(kServicePage);
-    tabs->setSelectedIndex(0);
+    select(0);
     EXPECT_TRUE(base::text::hasSuffix(received(*wallet), R"({"action":"pause"}])")) << received(*wallet);
     EXPECT_TRUE(base::text::hasSuffix(received(*orders), R"({"action":"resume"}])")) << received(*orders);
 }

@@ -277,7 +277,7 @@ TEST(GradientLayerTest, AHorizontalGradientRunsFromTheLeftToTheRightEdge) {
     for (const auto& c : cases) EXPECT_NEAR(mask->alphaAt(c.fraction), c.alpha, 1e-9) << c.fraction;
 
     mask->locations = {0, 0, 0.9, 1};   // the left edge does not fade
-    EXPECT_DOUBLE_EQ(mask->alphaAt(0.01), 1);
+    EXPECT_DOUBLE_EQ(mask->alphaAt(0), 1);
     mask->locations.clear();            // colours spread evenly
     EXPECT_NEAR(mask->alphaAt(1.0 / 6), 0.5, 1e-9);
 }
