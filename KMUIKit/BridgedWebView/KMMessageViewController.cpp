@@ -12,6 +12,6 @@ std::vector<std::string> KMMessageViewController::readMessageIds() {
 }
 
 void KMMessageViewController::viewWillAppear(bool animated) {
-    if (isViewLoaded()) load(KMPageAddress::messages(readMessageIds()));
+    load(KMPageAddress::messages(readMessageIds()));
     KMWebTabViewController::viewWillAppear(animated);
 }

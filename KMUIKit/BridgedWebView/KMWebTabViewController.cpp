@@ -19,15 +19,15 @@ void KMWebTabViewController::viewDidLoad() {
 
 void KMWebTabViewController::viewWillAppear(bool animated) {
     KMHomeContainerViewController::viewWillAppear(animated);
-    webView->setForgroundModel(true);
+    if (webView) webView->setForgroundModel(true);
 }
 
 void KMWebTabViewController::viewDidDisappear(bool animated) {
     KMHomeContainerViewController::viewDidDisappear(animated);
-    webView->setForgroundModel(false);
+    if (webView) webView->setForgroundModel(false);
 }
 
 void KMWebTabViewController::load(const std::string& address) {
-    if (address.empty()) return;   // no page base address yet
+    if (address.empty() || !webView) return;   // no page base address yet, or no view yet
     webView->loadRequest({address, kRequestTimeout});
 }
