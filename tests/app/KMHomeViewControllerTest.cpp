@@ -5,6 +5,7 @@
 #include "KMKit/KMUserProfileModel.h"
 #include "KMUIKit/BridgedWebView/KMICarViewController.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
+#include "KMUIKit/KMTitleClickable.h"
 #include "KMUIKit/UIColorKMKit.h"
 #include "account/KMLoginViewController.h"
 #include "platform/base/NotificationCenter.h"
@@ -15,6 +16,16 @@
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
+
+// A tab page that listens for taps on the home's title.
+class ClickablePage : public KMHomeContainerViewController, public KMTitleClickable {
+public:
+    int clicks = 0;
+    void onTitleClicked() override { ++clicks; }
+
+protected:
+    ClickablePage() = default;
+};
 
 class KMHomeViewControllerTest : public ::testing::Test {
 protected:
@@ -204,6 +215,21 @@ TEST_F(KMHomeViewControllerTest, TheTitleTakesTapsFromTheFirstAppearanceThatStar
     rootStack()->pushViewController(skipped, false);
     env.runUntilIdle();
     EXPECT_FALSE(skipped->titleScrollView->userInteractionEnabled) << "the checks are skipped this run";
+}
+
+TEST_F(KMHomeViewControllerTest, ATapOnTheTitleGoesToTheSelectedPageWhenItListens) {
+    auto home = goHome();
+    auto listening = ui::make<ClickablePage>();
+    auto unselected = ui::make<ClickablePage>();
+    auto deaf = ui::make<KMHomeContainerViewController>();
+    home->setViewControllers({listening, deaf, unselected});
+    env.runUntilIdle();
+
+    ASSERT_TRUE(tester.tap(home->titleScrollView)) << tester.lastError();
+    EXPECT_EQ(listening->clicks, 1);
+    home->setSelectedIndex(1);
+    EXPECT_TRUE(tester.tap(home->titleScrollView));
+    EXPECT_EQ(listening->clicks + unselected->clicks, 1) << "a page that does not listen hears nothing";
 }
 
 TEST_F(KMHomeViewControllerTest, TheMessagePageMarksItsMessageReadWhateverKindOfIdItCarries) {
