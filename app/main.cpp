@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 #include <pthread.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -48,10 +49,12 @@ void quitOnTerminationSignals() {
 }
 
 int usage() {
-    std::cerr << "usage: kamuro [--console]\n"
-                 "  --console  print the screen as a text tree and read commands from standard input:\n"
-                 "             tap TEXT, type TEXT into FIELD, back, wait SECONDS, code, tree, quit\n"
-                 "             (code: the last verification code of the sandbox named by the setting sandbox_url)\n";
+    std::cerr << "usage: kamuro [--console [--shots DIR]]\n"
+                 "  --console    print the screen as a text tree and read commands from standard input:\n"
+                 "               tap TEXT, type TEXT into FIELD, back, wait SECONDS, code, tree, shot FILE.png, quit\n"
+                 "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
+                 "  --shots DIR  with --console: draw the screen to DIR/0001.png, 0002.png, ... each time\n"
+                 "               the tree changes\n";
     return 2;
 }
 
@@ -60,20 +63,24 @@ int usage() {
 // Starts the application on the real run loop; with --console, drives it from the terminal.
 int main(int argc, char** argv) {
     bool console = false;
+    std::string shots;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--console") == 0) {
             console = true;
+        } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+            shots = argv[++i];
         } else {
             return usage();
         }
     }
+    if (!shots.empty() && !console) return usage();
     quitOnTerminationSignals();
     base::RunLoop::main().reset();
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
     ui::Application::shared().launch(std::make_shared<StartupDelegate>());
     int status = 0;
     if (console)
-        status = harness::Console(STDIN_FILENO, std::cout).run();
+        status = harness::Console(STDIN_FILENO, std::cout, shots).run();
     else
         base::RunLoop::main().run();
     // The HTTP worker stops before the process's exit handlers tear down what it uses (TLS).

@@ -14,6 +14,7 @@
 #include "platform/net/Session.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Renderer.h"
 
 namespace harness {
 namespace {
@@ -48,7 +49,9 @@ std::optional<double> secondsIn(const std::string& text) {
 
 }  // namespace
 
-Console::Console(int inputFd, std::ostream& out) : inputFd_(inputFd), out_(out) {}
+Console::Console(int inputFd, std::ostream& out, std::string shotsDirectory) : inputFd_(inputFd), out_(out) {
+    if (!shotsDirectory.empty()) shots_.emplace(shotsDirectory);
+}
 
 // Nothing it left on the run loop runs after it: the code request, the watcher and a pending
 // wait are cancelled, and the reader's posts find it gone.
@@ -144,6 +147,12 @@ bool Console::execute(const std::string& line) {
         }
     } else if (command == "code") {
         return askSandboxForCode();
+    } else if (command == "shot") {
+        if (argument.empty()) {
+            out_ << "error: write shot FILE.png" << std::endl;
+        } else {
+            shoot(argument);
+        }
     } else if (command == "wait") {
         const auto seconds = secondsIn(argument);
         if (!seconds) {
@@ -160,7 +169,7 @@ bool Console::execute(const std::string& line) {
         });
         return false;
     } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, code, tree, quit)" << std::endl;
+        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, code, tree, shot, quit)" << std::endl;
     }
     return true;
 }
@@ -206,6 +215,20 @@ void Console::printTreeIfChanged() {
 void Console::print(std::string tree) {
     lastTree_ = std::move(tree);
     out_ << "--- screen ---\n" << lastTree_ << std::flush;
+    if (shots_ && !shots_->record(lastTree_, tester_)) cannotWrite(shots_->nextPath().string());
+}
+
+void Console::shoot(const std::string& path) {
+    const ui::ImagePtr picture = tester_.snapshot();
+    if (picture && ui::Renderer::writePNG(*picture, path)) {
+        out_ << "ok" << std::endl;
+    } else {
+        cannotWrite(path);
+    }
+}
+
+void Console::cannotWrite(const std::string& path) {
+    out_ << "error: cannot write the picture to \"" << path << "\"" << std::endl;
 }
 
 void Console::quit() {

@@ -4,26 +4,30 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
 
 #include "platform/base/RunLoop.h"
 #include "platform/base/Timer.h"
-#include "platform/net/Operation.h"
+#include "platform/harness/ShotRecorder.h"
 #include "platform/harness/Tester.h"
+#include "platform/net/Operation.h"
 
 namespace harness {
 
 // Lets a person drive the running application from a terminal: prints the shown windows'
 // view tree whenever it changes, and reads commands a line at a time through the Tester:
-//   tap TEXT · type TEXT into FIELD · back · wait SECONDS · code · tree · quit
+//   tap TEXT · type TEXT into FIELD · back · wait SECONDS · code · tree · shot FILE.png · quit
 // Each command answers "ok" or "error: ..."; "code" answers "code NNNNNN", the last
-// verification code the local sandbox service (the setting sandbox_url) issued. Runs on the real run loop; the end of the input
-// quits as "quit" does.
+// verification code the local sandbox service (the setting sandbox_url) issued. Given a shots
+// folder, the console also draws the screen to a numbered PNG there (0001.png, 0002.png, ...)
+// each time the printed tree changes. Runs on the real run loop; the end of the input quits as
+// "quit" does.
 class Console {
 public:
-    Console(int inputFd, std::ostream& out);
+    Console(int inputFd, std::ostream& out, std::string shotsDirectory = {});
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -42,6 +46,8 @@ private:
     void printTreeIfChanged();
     void printTree();
     void print(std::string tree);   // and remember it as the last tree shown
+    void shoot(const std::string& path);   // the "shot" command
+    void cannotWrite(const std::string& path);
     void answer(bool ok);
     void quit();
     void postToSelf(std::function<void()> work);   // runs on the UI thread while the console exists
@@ -55,6 +61,7 @@ private:
     bool waiting_ = false;
     bool inputEnded_ = false;
     std::string lastTree_;
+    std::optional<ShotRecorder> shots_;
     std::shared_ptr<base::Timer> watcher_;
     std::shared_ptr<net::Operation> codeRequest_;
     base::RunLoop::TaskId waitTask_ = 0;   // the pending wait's task, 0 when none

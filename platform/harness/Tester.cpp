@@ -357,4 +357,6 @@ std::string Tester::tree() const {
     return out;
 }
 
+ui::ImagePtr Tester::snapshot(double scale) const { return ui::Renderer::drawScreen(scale); }
+
 }  // namespace harness

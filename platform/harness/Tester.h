@@ -8,6 +8,7 @@
 
 #include "platform/harness/Finder.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Renderer.h"
 
 namespace ui {
 class ApplicationDelegate;
@@ -80,6 +81,8 @@ public:
     // depth; a hidden view's subtree is left out. Screens' root views name their screen.
     std::string tree() const;
     const std::string& lastError() const { return lastError_; }
+    // What the screen shows now, drawn at the scale: the shown windows, bottom first, over black.
+    ui::ImagePtr snapshot(double scale = ui::Renderer::kDefaultScale) const;
 
 private:
     struct Touch;

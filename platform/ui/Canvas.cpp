@@ -55,11 +55,19 @@ void Canvas::strokeLine(Point from, Point to) {
 
 void Canvas::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
                       TextAlignment alignment) {
+    TextLayout layout;
+    layout.alignment = alignment;
+    drawText(AttributedString(text), rect, font, color, layout);
+}
+
+void Canvas::drawText(const AttributedString& text, const Rect& rect, const Font& font, const Color& color,
+                      const TextLayout& layout) {
     CanvasOp op = make(CanvasOp::Kind::Text, color);
-    op.text = text;
+    op.text = text.string();
+    op.attributedText = text;
     op.rect = rect;
     op.font = font;
-    op.alignment = alignment;
+    op.textLayout = layout;
     ops_.push_back(op);
 }
 

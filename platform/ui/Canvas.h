@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
@@ -11,6 +12,16 @@
 namespace ui {
 
 enum class LineCap { Butt, Round, Square };
+
+// How a block of text sits in its box: alignment, how many lines it may take (0: as many as
+// the box holds), what happens to text that does not fit, and whether the block is centred
+// vertically (else it starts at the top of the box).
+struct TextLayout {
+    TextAlignment alignment = TextAlignment::Left;
+    int numberOfLines = 0;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrap;
+    bool centredVertically = false;
+};
 
 // One recorded drawing operation. Only the fields its kind uses are meaningful.
 struct CanvasOp {
@@ -29,9 +40,10 @@ struct CanvasOp {
     Color color;                // the fill colour for fills and text, the stroke colour for strokes
     double lineWidth = 1;
     LineCap lineCap = LineCap::Butt;
-    std::string text;
-    Font font;
-    TextAlignment alignment = TextAlignment::Left;
+    std::string text;           // text: the plain string of attributedText
+    AttributedString attributedText;
+    Font font;                  // text: for ranges without a font of their own (colour: `color`)
+    TextLayout textLayout;
 };
 
 // A drawing surface that records what is drawn instead of rasterising it, so tests can read
@@ -61,8 +73,13 @@ public:
     // The pie slice from the centre along the arc and back.
     void fillSector(Point center, double radius, double startAngle, double endAngle, bool clockwise);
     void strokeLine(Point from, Point to);
+    // Text inside the box, wrapped at its width from the top, clipped to it.
     void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
                   TextAlignment alignment = TextAlignment::Left);
+    // Attributed text inside the box, clipped to it; ranges without a font or colour use the
+    // given ones.
+    void drawText(const AttributedString& text, const Rect& rect, const Font& font, const Color& color,
+                  const TextLayout& layout);
     void clipToRect(const Rect& rect);
     void clipToSector(Point center, double radius, double startAngle, double endAngle, bool clockwise);
     void saveState();

@@ -51,7 +51,9 @@ Size Label::sizeThatFits(Size size) const {
 
 void Label::drawRect(Canvas& canvas) {
     if (text().empty()) return;
-    canvas.drawText(text(), canvas.bounds(), font, textColor, textAlignment);
+    // Centred vertically in the bounds, as far as the line limit and the bounds allow.
+    canvas.drawText(attributedText_, canvas.bounds(), font, textColor,
+                    {textAlignment, numberOfLines, lineBreakMode, true});
 }
 
 std::string Label::describe() const { return View::describe() + " \"" + text() + "\""; }

@@ -54,11 +54,13 @@ bool TextField::tapAt(Point, int tapCount) {
 
 void TextField::drawRect(Canvas& canvas) {
     Control::drawRect(canvas);
+    // One line centred vertically: the placeholder cut with an ellipsis, the text clipped.
     if (text().empty()) {
-        canvas.drawText(placeholder, bounds(), font, Color::lightGrayColor(), textAlignment);
+        canvas.drawText(AttributedString(placeholder), bounds(), font, Color::lightGrayColor(),
+                        {textAlignment, 1, LineBreakMode::TruncateTail, true});
     } else {
         const std::string shown = secureTextEntry ? std::string(base::text::utf16Length(text()), '*') : text();
-        canvas.drawText(shown, bounds(), font, textColor, textAlignment);
+        canvas.drawText(AttributedString(shown), bounds(), font, textColor, {textAlignment, 1, LineBreakMode::Clip, true});
     }
 }
 

@@ -3,6 +3,12 @@
 #include <fmt/format.h>
 
 namespace ui {
+namespace {
+
+// The margins between a text view's edges and its text.
+constexpr EdgeInsets kTextInsets{8, 5, 8, 5};
+
+}  // namespace
 
 std::shared_ptr<TextViewDelegate> TextView::textDelegate() const {
     return std::dynamic_pointer_cast<TextViewDelegate>(scrollDelegate());
@@ -41,10 +47,12 @@ bool TextView::tapAt(Point, int tapCount) {
 
 void TextView::drawRect(Canvas& canvas) {
     ScrollView::drawRect(canvas);
+    // Wrapped from the top, inside the margins the platform's text views keep.
+    const Rect box = bounds().inset(kTextInsets);
     if (text().empty()) {
-        canvas.drawText(placeholder, bounds(), font, Color::lightGrayColor(), textAlignment);
+        canvas.drawText(placeholder, box, font, Color::lightGrayColor(), textAlignment);
     } else {
-        canvas.drawText(text(), bounds(), font, textColor, textAlignment);
+        canvas.drawText(text(), box, font, textColor, textAlignment);
     }
 }
 

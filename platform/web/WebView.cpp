@@ -3,6 +3,12 @@
 #include "platform/web/HeadlessEngine.h"
 
 namespace web {
+namespace {
+
+constexpr double kTitleMargin = 8;
+constexpr double kTitleFontSize = 14;
+
+}  // namespace
 
 void WebView::init() {
     View::init();
@@ -36,6 +42,18 @@ std::string WebView::title() const { return engine_->title(); }
 
 void WebView::evaluateJavaScript(const std::string& script, WebEngine::ScriptCompletion completion) {
     engine_->evaluateJavaScript(script, std::move(completion));
+}
+
+void WebView::drawRect(ui::Canvas& canvas) {
+    const ui::Rect box = canvas.bounds().inset(0.5, 0.5);
+    canvas.setFillColor(ui::Color::white(0.95));
+    canvas.fillRect(box);
+    canvas.setLineWidth(1);
+    canvas.setStrokeColor(ui::Color::white(0.8));
+    canvas.strokeRect(box);
+    ui::TextLayout layout{ui::TextAlignment::Center, 0, ui::LineBreakMode::TruncateTail, true};
+    canvas.drawText(ui::AttributedString(title()), canvas.bounds().inset(kTitleMargin, kTitleMargin),
+                    ui::Font::system(kTitleFontSize), ui::Color::darkGrayColor(), layout);
 }
 
 std::string WebView::describe() const {

@@ -40,6 +40,8 @@ public:
     // Runs the script in the page later; the completion (when given) receives its result.
     void evaluateJavaScript(const std::string& script, WebEngine::ScriptCompletion completion = {});
 
+    // The headless engine lays no page out: the view draws a light box with the page's title.
+    void drawRect(ui::Canvas& canvas) override;
     std::string describe() const override;
 
 protected:

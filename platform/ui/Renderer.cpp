@@ -1,0 +1,67 @@
+#include "platform/ui/Renderer.h"
+
+#include <cairo.h>
+#include <cmath>
+#include <optional>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/render/Surface.h"
+#include "platform/ui/render/ViewPainter.h"
+
+namespace ui {
+namespace {
+
+// Larger pictures are refused rather than half made: cairo's own limit is 32767 pixels a side.
+constexpr double kLargestSide = 16384;
+
+// A transparent surface of the size at the scale, with a context whose units are points.
+struct Target {
+    render::SurfacePtr surface;
+    render::ContextPtr cr;
+};
+
+std::optional<Target> target(Size size, double scale) {
+    if (!(scale > 0) || !(size.width > 0) || !(size.height > 0)) return std::nullopt;
+    const double width = std::ceil(size.width * scale);
+    const double height = std::ceil(size.height * scale);
+    if (width > kLargestSide || height > kLargestSide) return std::nullopt;
+    Target out;
+    out.surface = render::newSurface(static_cast<int>(width), static_cast<int>(height));
+    if (!out.surface) return std::nullopt;
+    out.cr.reset(cairo_create(out.surface.get()));
+    cairo_scale(out.cr.get(), scale, scale);
+    return out;
+}
+
+}  // namespace
+
+ImagePtr Renderer::drawView(View& view, double scale) {
+    view.layoutIfNeeded();
+    auto drawing = target(view.bounds().size, scale);
+    if (!drawing) return nullptr;
+    render::ViewPainter(drawing->cr.get()).paintContents(view);
+    return render::imageFromSurface(drawing->surface.get(), scale);
+}
+
+ImagePtr Renderer::drawScreen(double scale) {
+    Window::layoutAllWindows();
+    const Rect screen = Application::shared().mainScreenBounds;
+    auto drawing = target(screen.size, scale);
+    if (!drawing) return nullptr;
+    cairo_t* cr = drawing->cr.get();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_translate(cr, -screen.x(), -screen.y());
+    render::ViewPainter painter(cr);
+    for (const auto& window : Application::shared().windows()) painter.paint(*window);
+    return render::imageFromSurface(drawing->surface.get(), scale);
+}
+
+bool Renderer::writePNG(const Image& image, const std::string& path) {
+    const render::SurfacePtr surface = render::surfaceFromPixels(image);
+    return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace ui

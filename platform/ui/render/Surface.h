@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/Image.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace ui::render {
+
+struct SurfaceRelease {
+    void operator()(cairo_surface_t* surface) const;
+};
+struct ContextRelease {
+    void operator()(cairo_t* context) const;
+};
+// Owned cairo objects; null when cairo could not make them.
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
+
+// A transparent image surface of the pixel size; null when cairo cannot make one that large.
+SurfacePtr newSurface(int pixelWidth, int pixelHeight);
+// The stored pixels of a bitmap image (its orientation not applied); null for images without
+// pixels.
+SurfacePtr surfaceFromPixels(const Image& image);
+// A PNG file's pixels; null when the file is missing or not a PNG.
+SurfacePtr surfaceFromPNG(const std::string& path);
+// The surface's pixels as a bitmap image of the scale.
+ImagePtr imageFromSurface(cairo_surface_t* surface, double scale);
+
+}  // namespace ui::render
