@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cairo.h>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/base/Bundle.h"
@@ -125,14 +126,19 @@ void ImagePainter::drawInRect(const Image& image, const Rect& rect) {
     const EdgeInsets caps = image.capInsets();
     for (const Band& column : bands(size.width, caps.left, caps.right, rect.x(), rect.width())) {
         for (const Band& row : bands(size.height, caps.top, caps.bottom, rect.y(), rect.height())) {
-            if (column.length <= 0 || row.length <= 0 || column.drawnLength <= 0 || row.drawnLength <= 0) continue;
+            // Each part is its own source, so that smoothing at its edges takes none of its neighbours.
+            const double x = std::round(column.from * pixelsPerPointX);
+            const double y = std::round(row.from * pixelsPerPointY);
+            const double width = std::round((column.from + column.length) * pixelsPerPointX) - x;
+            const double height = std::round((row.from + row.length) * pixelsPerPointY) - y;
+            if (width <= 0 || height <= 0 || column.drawnLength <= 0 || row.drawnLength <= 0) continue;
+            const SurfacePtr part(cairo_surface_create_for_rectangle(picture.get(), x, y, width, height));
             cairo_save(cr_);
             rectPath(cr_, {column.to, row.to, column.drawnLength, row.drawnLength});
             cairo_clip(cr_);
             cairo_translate(cr_, column.to, row.to);
-            cairo_scale(cr_, column.drawnLength / (column.length * pixelsPerPointX),
-                        row.drawnLength / (row.length * pixelsPerPointY));
-            cairo_set_source_surface(cr_, picture.get(), -column.from * pixelsPerPointX, -row.from * pixelsPerPointY);
+            cairo_scale(cr_, column.drawnLength / width, row.drawnLength / height);
+            cairo_set_source_surface(cr_, part.get(), 0, 0);
             cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
             cairo_paint(cr_);
             cairo_restore(cr_);
