@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+
+#include "tests/support/Pixels.h"
 #include <unistd.h>
 
 #include <httplib.h>
@@ -84,10 +86,28 @@ TEST_F(ConsoleProgramTest, AWaitTakesOnlyAReasonableNumberOfSeconds) {
     }
 }
 
+TEST_F(ConsoleProgramTest, ShotsDrawTheScreenToPNGFiles) {
+    const auto shots = home / "shots";
+    const ProgramRun result = run("--console --shots '" + shots.string() + "'",
+                                  "shot " + (home / "start.png").string() + "\ntree\nshot " +
+                                      (home / "missing" / "x.png").string() + "\nshot\nquit\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    const std::pair<std::uint32_t, std::uint32_t> screen{640, 1136};
+    EXPECT_EQ(testsupport::pngPixelSize(home / "start.png"), screen) << "the start-up screen at scale 2";
+    EXPECT_EQ(testsupport::pngPixelSize(shots / "0001.png"), screen) << "the first tree";
+    EXPECT_FALSE(std::filesystem::exists(shots / "0002.png")) << "printing the same tree again draws nothing new";
+    for (const char* expected : {"error: cannot write the picture to", "error: write shot FILE.png"}) {
+        EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
+    }
+}
+
 TEST_F(ConsoleProgramTest, UnknownArgumentsShowTheUsage) {
-    const ProgramRun result = run("--bogus", "");
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.output.find("usage: kamuro [--console]"), std::string::npos) << result.output;
+    for (const char* arguments : {"--bogus", "--shots", "--shots dir", "--console --shots"}) {
+        SCOPED_TRACE(arguments);
+        const ProgramRun result = run(arguments, "");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.output.find("usage: kamuro [--console"), std::string::npos) << result.output;
+    }
 }
 
 TEST_F(ConsoleProgramTest, CodeTellsTheSandboxsLastVerificationCode) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace testsupport {
 
@@ -52,6 +54,19 @@ bool anyPixel(const ui::Image& image, const ui::Rect& points, const std::functio
 
 bool anyPixelOutside(const ui::Image& image, const ui::Rect& points, const std::function<bool(const Rgba&)>& test) {
     return anyPixelWhere(image, [&](int x, int y) { return !inside(image, x, y, points); }, test);
+}
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngPixelSize(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(24, '\0');
+    if (!in.read(head.data(), static_cast<std::streamsize>(head.size()))) return std::nullopt;
+    if (head.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || head.compare(12, 4, "IHDR") != 0) return std::nullopt;
+    const auto bigEndian = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(head[at + i]);
+        return value;
+    };
+    return std::pair{bigEndian(16), bigEndian(20)};
 }
 
 }  // namespace testsupport

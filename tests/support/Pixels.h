@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "platform/ui/Image.h"
@@ -28,5 +30,9 @@ bool anyPixel(const ui::Image& image, const ui::Rect& points, const std::functio
 bool anyPixelOutside(const ui::Image& image, const ui::Rect& points, const std::function<bool(const Rgba&)>& test);
 
 inline bool inked(const Rgba& pixel) { return !pixel.isClear(); }
+
+// The width and height in pixels of a PNG file: its signature and header chunk read; nothing
+// when the file is missing or is not a PNG.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngPixelSize(const std::filesystem::path& path);
 
 }  // namespace testsupport

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <fmt/format.h>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/harness/ShotRecorder.h"
 #include "platform/harness/Tester.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchHandler.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -367,6 +371,41 @@ TEST_F(TesterTest, TheTreeShowsWindowsScreensAndTextsButNotHiddenSubtrees) {
     const auto secret = tree.find("\"Secret\"");
     ASSERT_NE(secret, std::string::npos) << tree;
     EXPECT_EQ(tree.find("Secret", secret + 2), std::string::npos) << "a hidden button's title label is left out\n" << tree;
+}
+
+TEST_F(TesterTest, ASnapshotShowsTheWindowsAsAUserSeesThem) {
+    form().view()->setBackgroundColor(ui::Color::redColor());
+    const auto plain = tester.snapshot();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->pixelWidth(), 640);
+    EXPECT_EQ(plain->pixelHeight(), 1136);
+    const testsupport::Rgba red{255, 0, 0, 255};
+    EXPECT_EQ(testsupport::pixelAtPoint(*plain, 300, 500), red);
+    EXPECT_TRUE(testsupport::anyPixel(*plain, {10, 70, 200, 20}, [](const testsupport::Rgba& p) { return p.r < 100; }))
+        << "the label's dark text";
+
+    ui::AlertController::create("Title", "Message", {}, std::string("Cancel"), {})->show();
+    const auto dimmed = testsupport::pixelAtPoint(*tester.snapshot(), 300, 500);
+    EXPECT_TRUE(dimmed.near({153, 0, 0, 255}, 2)) << "the alert's window dims the form under it: " << dimmed;
+    EXPECT_TRUE(tester.pressAlertButton("Cancel"));
+}
+
+TEST_F(TesterTest, TheShotRecorderWritesOnePictureForEachNewTree) {
+    const auto folder = env.home() / "shots" / "session";
+    harness::ShotRecorder recorder(folder);
+    EXPECT_TRUE(recorder.record(tester.tree(), tester));
+    EXPECT_TRUE(recorder.record(tester.tree(), tester));
+    ASSERT_TRUE(tester.type("138", into("Phone")));
+    EXPECT_TRUE(recorder.record(tester.tree(), tester));
+    EXPECT_EQ(testsupport::pngPixelSize(folder / "0001.png"), (std::pair<std::uint32_t, std::uint32_t>{640, 1136}));
+    EXPECT_TRUE(testsupport::pngPixelSize(folder / "0002.png")) << "the typed text changed the tree";
+    EXPECT_FALSE(std::filesystem::exists(folder / "0003.png")) << "an unchanged tree is not drawn again";
+    EXPECT_EQ(recorder.nextPath(), folder / "0003.png");
+
+    std::ofstream(env.home() / "file") << "not a folder";
+    harness::ShotRecorder blocked(env.home() / "file" / "shots");
+    EXPECT_FALSE(blocked.record(tester.tree(), tester));
+    EXPECT_EQ(blocked.nextPath(), env.home() / "file" / "shots" / "0001.png") << "nothing counted as written";
 }
 
 }  // namespace
