@@ -16,9 +16,11 @@ namespace {
 // Larger pictures are refused rather than half made: cairo's own limit is 32767 pixels a side.
 constexpr double kLargestSide = 16384;
 
-// A transparent surface of the size at the scale, with a context whose units are points.
+// A transparent surface of the size at the scale, with a context whose units are points. The
+// surface is kept for the next picture of the same size: filling fresh memory costs more than
+// drawing a screen.
 struct Target {
-    render::SurfacePtr surface;
+    cairo_surface_t* surface = nullptr;
     render::ContextPtr cr;
 };
 
@@ -27,10 +29,17 @@ std::optional<Target> target(Size size, double scale) {
     const double width = std::ceil(size.width * scale);
     const double height = std::ceil(size.height * scale);
     if (width > kLargestSide || height > kLargestSide) return std::nullopt;
+    thread_local render::SurfacePtr kept;
+    if (!kept || cairo_image_surface_get_width(kept.get()) != width || cairo_image_surface_get_height(kept.get()) != height) {
+        kept = render::newSurface(static_cast<int>(width), static_cast<int>(height));
+    }
+    if (!kept) return std::nullopt;
     Target out;
-    out.surface = render::newSurface(static_cast<int>(width), static_cast<int>(height));
-    if (!out.surface) return std::nullopt;
-    out.cr.reset(cairo_create(out.surface.get()));
+    out.surface = kept.get();
+    out.cr.reset(cairo_create(out.surface));
+    cairo_set_operator(out.cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(out.cr.get());
+    cairo_set_operator(out.cr.get(), CAIRO_OPERATOR_OVER);
     cairo_scale(out.cr.get(), scale, scale);
     return out;
 }
@@ -42,7 +51,7 @@ ImagePtr Renderer::drawView(View& view, double scale) {
     auto drawing = target(view.bounds().size, scale);
     if (!drawing) return nullptr;
     render::ViewPainter(drawing->cr.get()).paintContents(view);
-    return render::imageFromSurface(drawing->surface.get(), scale);
+    return render::imageFromSurface(drawing->surface, scale);
 }
 
 ImagePtr Renderer::drawScreen(double scale) {
@@ -56,7 +65,7 @@ ImagePtr Renderer::drawScreen(double scale) {
     cairo_translate(cr, -screen.x(), -screen.y());
     render::ViewPainter painter(cr);
     for (const auto& window : Application::shared().windows()) painter.paint(*window);
-    return render::imageFromSurface(drawing->surface.get(), scale);
+    return render::imageFromSurface(drawing->surface, scale);
 }
 
 bool Renderer::writePNG(const Image& image, const std::string& path) {

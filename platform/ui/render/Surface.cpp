@@ -16,6 +16,13 @@ std::uint32_t premultiplied(const std::uint8_t* rgba) {
 
 void straight(std::uint32_t word, std::uint8_t* rgba) {
     const std::uint32_t alpha = word >> 24;
+    if (alpha == 255 || alpha == 0) {   // most pixels: nothing to divide
+        rgba[0] = static_cast<std::uint8_t>(word >> 16);
+        rgba[1] = static_cast<std::uint8_t>(word >> 8);
+        rgba[2] = static_cast<std::uint8_t>(word);
+        rgba[3] = static_cast<std::uint8_t>(alpha);
+        return;
+    }
     const auto unscaled = [alpha](std::uint32_t channel) {
         return static_cast<std::uint8_t>(alpha == 0 ? 0 : (channel * 255 + alpha / 2) / alpha);
     };

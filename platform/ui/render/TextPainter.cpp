@@ -13,6 +13,8 @@ namespace ui::render {
 namespace {
 
 constexpr const char* kFontFamily = "WenQuanYi Micro Hei";
+// How much wider than its box one line may be and still be narrowed into it instead of cut.
+constexpr double kMostNarrowing = 1.25;
 
 int pangoUnits(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
 double points(int units) { return static_cast<double>(units) / PANGO_SCALE; }
@@ -136,10 +138,16 @@ void TextPainter::draw(const AttributedString& text, const Rect& box, const Font
         pango_layout_set_spacing(pango, pangoUnits(text.attributesAt(0).lineSpacing.value_or(0)));
     }
 
-    // One clipped line is not wrapped at all; it is placed by its alignment below.
-    const bool oneClippedLine = layout.numberOfLines == 1 && layout.lineBreakMode == LineBreakMode::Clip;
+    // One line that the font sets a little wider than layout measured is narrowed to fit
+    // rather than cut: frames come from the deterministic measurer, whose Latin letters and
+    // digits are narrower than the font's. A clipped line is not wrapped either.
+    int natural = 0;
+    pango_layout_get_size(pango, &natural, nullptr);
+    const bool slightlyTooWide = points(natural) > box.width() && points(natural) <= box.width() * kMostNarrowing;
+    const double narrowing = layout.numberOfLines == 1 && slightlyTooWide ? box.width() / points(natural) : 1;
+    const bool unwrapped = layout.numberOfLines == 1 && (layout.lineBreakMode == LineBreakMode::Clip || narrowing < 1);
     const PangoEllipsizeMode ellipsis = ellipsisOf(layout.lineBreakMode);
-    if (!oneClippedLine) {
+    if (!unwrapped) {
         pango_layout_set_width(pango, pangoUnits(box.width()));
         pango_layout_set_wrap(pango, layout.lineBreakMode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
         pango_layout_set_alignment(pango, alignmentOf(layout.alignment));
@@ -153,10 +161,9 @@ void TextPainter::draw(const AttributedString& text, const Rect& box, const Font
 
     const double height = std::min(heightOfLines(pango, layout.numberOfLines), box.height());
     double x = box.x();
-    if (oneClippedLine) {
-        int width = 0;
-        pango_layout_get_size(pango, &width, nullptr);
-        const double spare = box.width() - points(width);
+    if (unwrapped) {
+        // Placed by its alignment here, as pango aligns only within a width.
+        const double spare = box.width() - points(natural) * narrowing;
         if (layout.alignment == TextAlignment::Center) x += spare / 2;
         if (layout.alignment == TextAlignment::Right) x += spare;
     }
@@ -166,7 +173,9 @@ void TextPainter::draw(const AttributedString& text, const Rect& box, const Font
     rectPath(cr_, {box.x(), y, box.width(), std::min(height, box.maxY() - y)});
     cairo_clip(cr_);
     setColor(cr_, color);
-    cairo_move_to(cr_, x, y);
+    cairo_translate(cr_, x, y);
+    cairo_scale(cr_, narrowing, 1);
+    cairo_move_to(cr_, 0, 0);
     pango_cairo_show_layout(cr_, pango);
     cairo_restore(cr_);
     g_object_unref(pango);

@@ -79,6 +79,10 @@ void ViewPainter::paintShadow(const View& view) {
     const double blur = std::max(0.0, layer.shadowRadius);
     const int steps = blur > 0 ? kShadowSteps : 1;
     const Color color = layer.shadowColor.withAlpha(layer.shadowColor.alpha * std::clamp(layer.shadowOpacity, 0.0, 1.0));
+    // The group covers only where the shadow can fall.
+    cairo_save(cr_);
+    rectPath(cr_, shape.inset(-blur - 1, -blur - 1));
+    cairo_clip(cr_);
     cairo_push_group(cr_);
     cairo_set_operator(cr_, CAIRO_OPERATOR_ADD);
     for (int step = 0; step < steps; ++step) {
@@ -89,6 +93,7 @@ void ViewPainter::paintShadow(const View& view) {
     }
     cairo_pop_group_to_source(cr_);
     cairo_paint(cr_);
+    cairo_restore(cr_);
 }
 
 }  // namespace ui::render

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/net/FakeTransport.h"
+#include "platform/ui/Renderer.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -335,6 +337,18 @@ TEST_F(WebViewTest, ReportsNothingOnceTheViewHasGone) {
     server->answerRaw("page.html", "<script>setTimeout(function () {}, 10);</script>");
     env.advance(1);
     EXPECT_EQ(delegate->events, (Events{"other https://h5.example.com/page.html", "start"}));
+}
+
+TEST_F(WebViewTest, APageIsDrawnAsABoxWithItsTitle) {
+    const auto inkedTitle = [&] {
+        const auto image = ui::Renderer::drawView(*webView, 1);
+        EXPECT_TRUE(testsupport::pixelAtPoint(*image, 2, 2).near({242, 242, 242, 255}, 2)) << "the light box";
+        return testsupport::anyPixel(*image, {8, 8, 304, 464}, [](const testsupport::Rgba& p) { return p.r < 150; });
+    };
+    EXPECT_FALSE(inkedTitle()) << "no page, no title";
+    open("https://h5.example.com/wallet.html", "wallet.html", "<html><head><title>钱包</title></head></html>");
+    ASSERT_EQ(webView->title(), "钱包");
+    EXPECT_TRUE(inkedTitle());
 }
 
 }  // namespace
