@@ -11,6 +11,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/render/ImagePainter.h"
 #include "platform/ui/render/Shapes.h"
 
@@ -23,6 +24,9 @@ const Color kSwitchOffTrack = Color::white(0.9);
 constexpr double kDotDiameter = 7;
 constexpr double kDotPitch = 16;
 constexpr int kSpokes = 12;
+constexpr double kAccessoryMargin = 15;   // the standard accessory's distance from the cell's right edge
+const Color kChevronColor = Color::white(0.78);
+const Color kCheckmarkColor = Color::rgba(0, 0.48, 1);
 
 // The part of the bounds of this size, centred in them.
 Rect centred(const Rect& bounds, Size size) {
@@ -93,6 +97,48 @@ void paintBar(cairo_t* cr, const View& bar, const std::optional<Color>& barTint,
     fill(cr, kHairlineColor);
 }
 
+// A standard accessory drawn at the right of a cell that has no accessory view: a chevron,
+// a check mark, or a ringed "i" before a chevron.
+void paintAccessory(cairo_t* cr, const TableViewCell& cell) {
+    if (cell.accessoryView()) return;
+    const Rect b = cell.bounds();
+    const double right = b.maxX() - kAccessoryMargin;
+    const double middle = b.midY();
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 2);
+    const auto chevron = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, right - 6, middle - 6);
+        cairo_line_to(cr, right, middle);
+        cairo_line_to(cr, right - 6, middle + 6);
+        setColor(cr, kChevronColor);
+        cairo_stroke(cr);
+    };
+    switch (cell.accessoryType()) {
+    case TableViewCellAccessoryType::None: break;
+    case TableViewCellAccessoryType::DisclosureIndicator: chevron(); break;
+    case TableViewCellAccessoryType::Checkmark:
+        cairo_new_path(cr);
+        cairo_move_to(cr, right - 13, middle);
+        cairo_line_to(cr, right - 8, middle + 5);
+        cairo_line_to(cr, right, middle - 6);
+        setColor(cr, kCheckmarkColor);
+        cairo_stroke(cr);
+        break;
+    case TableViewCellAccessoryType::DetailDisclosureButton:
+        chevron();
+        ellipsePath(cr, {right - 33, middle - 11, 22, 22});
+        setColor(cr, kCheckmarkColor);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        rectPath(cr, {right - 23, middle - 2, 2, 8});
+        ellipsePath(cr, {right - 23.25, middle - 6.5, 2.5, 2.5});
+        fill(cr, kCheckmarkColor);
+        break;
+    }
+}
+
 }  // namespace
 
 void paintStockView(cairo_t* cr, View& view, ImagePainter& images) {
@@ -109,6 +155,8 @@ void paintStockView(cairo_t* cr, View& view, ImagePainter& images) {
         paintBar(cr, view, navigationBar->barTintColor, navigationBar->backgroundImage, true, images);
     } else if (const auto* tabBar = dynamic_cast<const TabBar*>(&view)) {
         paintBar(cr, view, tabBar->barTintColor, nullptr, false, images);
+    } else if (const auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        paintAccessory(cr, *cell);
     }
     cairo_restore(cr);
 }

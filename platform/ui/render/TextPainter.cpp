@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <glib.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <string>
 
 #include "platform/base/Text.h"
@@ -13,6 +15,7 @@ namespace ui::render {
 namespace {
 
 constexpr const char* kFontFamily = "WenQuanYi Micro Hei";
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 // How much wider than its box one line may be and still be narrowed into it instead of cut.
 constexpr double kMostNarrowing = 1.25;
 
@@ -101,9 +104,26 @@ double heightOfLines(PangoLayout* layout, int count) {
     return points(bottom);
 }
 
+// The fonts text is set in, one map per thread as pango asks: the one font file alone when
+// it is installed, which spares reading the whole system's font configuration and keeps
+// pictures alike everywhere; else the system's fonts.
+PangoFontMap* fontMap() {
+    thread_local PangoFontMap* map = [] {
+        PangoFontMap* made = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        FcConfig* config = FcConfigCreate();
+        if (made && config && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(kFontFile))) {
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(made), config);
+        }
+        if (config) FcConfigDestroy(config);
+        return made ? made : pango_cairo_font_map_get_default();
+    }();
+    return map;
+}
+
 }  // namespace
 
-TextPainter::TextPainter(cairo_t* cr) : cr_(cr), context_(pango_cairo_create_context(cr)) {
+TextPainter::TextPainter(cairo_t* cr) : cr_(cr), context_(pango_font_map_create_context(fontMap())) {
+    pango_cairo_update_context(cr, context_);
     // Unhinted outlines and metrics: text keeps its shape and width at every scale.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

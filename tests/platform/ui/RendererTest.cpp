@@ -14,6 +14,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Switch.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
@@ -516,6 +517,35 @@ TEST_F(RendererTest, ControlsShowTheirState) {
     EXPECT_EQ(pixelAtPoint(*image, 73, 15), (Rgba{255, 255, 255, 255})) << "the off switch's knob at the left";
     EXPECT_EQ(pixelAtPoint(*image, 8, 35.5), kBlue) << "first dot";
     EXPECT_EQ(pixelAtPoint(*image, 40, 35.5), kRed) << "current dot";
+}
+
+TEST_F(RendererTest, ACellShowsItsStandardAccessoryAtTheRight) {
+    using Type = ui::TableViewCellAccessoryType;
+    struct Case {
+        const char* name;
+        Type type;
+        bool inked;
+        bool blue;
+    };
+    const Case cases[] = {
+        {"none", Type::None, false, false},
+        {"disclosure", Type::DisclosureIndicator, true, false},
+        {"check mark", Type::Checkmark, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        root = ui::make<ui::View>();
+        root->setFrame({0, 0, 200, 44});
+        auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "");
+        cell->setFrame({0, 0, 200, 44});
+        cell->setAccessoryType(c.type);
+        root->addSubview(cell);
+        const auto image = draw(2);
+        const Rect accessory{200 - 15 - 14, 10, 14, 24};
+        const auto dark = [](const Rgba& p) { return p.a > 128 && (p.r < 230 || p.b < 230); };
+        EXPECT_EQ(anyPixel(*image, accessory, dark), c.inked);
+        EXPECT_EQ(anyPixel(*image, accessory, [](const Rgba& p) { return p.a > 128 && p.b > 200 && p.r < 60; }), c.blue);
+    }
 }
 
 TEST_F(RendererTest, ATextFieldShowsItsTextOrPlaceholderInOneCentredLine) {
