@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageOps.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/render/Surface.h"
@@ -69,7 +70,9 @@ ImagePtr Renderer::drawScreen(double scale) {
 }
 
 bool Renderer::writePNG(const Image& image, const std::string& path) {
-    const render::SurfacePtr surface = render::surfaceFromPixels(image);
+    const RGBABitmap bitmap = uprightBitmap(image);
+    const render::SurfacePtr surface =
+        image.pixels().empty() ? nullptr : render::surfaceFromRGBA(bitmap.width, bitmap.height, bitmap.rgba);
     return surface && cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
+#include "platform/ui/ImageOps.h"
 #include "platform/ui/render/Shapes.h"
 #include "platform/ui/render/Surface.h"
 #include "platform/ui/render/TextPainter.h"
@@ -16,46 +18,18 @@ namespace {
 
 constexpr double kPlaceholderFontSize = 10;
 
-// A named image's PNG in the resource directory. Names that could leave the directory (a
-// separator, a leading dot) are not looked up.
+// A named image's PNG in the resource directory, upright. Names that could leave the directory
+// (a separator, a leading dot) are not looked up.
 SurfacePtr resourcePNG(const std::string& name) {
     const std::string& directory = base::Bundle::main().resourceDirectory;
     if (directory.empty() || name.empty() || name.front() == '.' || name.find_first_of("/\\") != std::string::npos) {
         return nullptr;
     }
-    return surfaceFromPNG((std::filesystem::path(directory) / (name + ".png")).string());
-}
-
-// The matrix that takes the stored pixels (width × height) to the upright picture, as the
-// orientation says: x' = xx·x + xy·y + x0, y' = yx·x + yy·y + y0.
-cairo_matrix_t uprightMatrix(ImageOrientation orientation, double width, double height) {
-    cairo_matrix_t m;
-    switch (orientation) {
-    case ImageOrientation::Up: cairo_matrix_init(&m, 1, 0, 0, 1, 0, 0); break;
-    case ImageOrientation::Down: cairo_matrix_init(&m, -1, 0, 0, -1, width, height); break;
-    case ImageOrientation::Left: cairo_matrix_init(&m, 0, -1, 1, 0, 0, width); break;           // a quarter turn anticlockwise
-    case ImageOrientation::Right: cairo_matrix_init(&m, 0, 1, -1, 0, height, 0); break;         // a quarter turn clockwise
-    case ImageOrientation::UpMirrored: cairo_matrix_init(&m, -1, 0, 0, 1, width, 0); break;
-    case ImageOrientation::DownMirrored: cairo_matrix_init(&m, 1, 0, 0, -1, 0, height); break;
-    case ImageOrientation::LeftMirrored: cairo_matrix_init(&m, 0, 1, 1, 0, 0, 0); break;
-    case ImageOrientation::RightMirrored: cairo_matrix_init(&m, 0, -1, -1, 0, height, width); break;
-    }
-    return m;
-}
-
-// The picture upright, in a surface of its own (the stored one when already upright).
-SurfacePtr upright(SurfacePtr stored, ImageOrientation orientation) {
-    if (orientation == ImageOrientation::Up) return stored;
-    const int width = cairo_image_surface_get_width(stored.get());
-    const int height = cairo_image_surface_get_height(stored.get());
-    SurfacePtr turned = swapsSides(orientation) ? newSurface(height, width) : newSurface(width, height);
-    if (!turned) return nullptr;
-    ContextPtr cr(cairo_create(turned.get()));
-    const cairo_matrix_t m = uprightMatrix(orientation, width, height);
-    cairo_transform(cr.get(), &m);
-    cairo_set_source_surface(cr.get(), stored.get(), 0, 0);
-    cairo_paint(cr.get());
-    return turned;
+    const auto bytes = base::atomicfile::read(std::filesystem::path(directory) / (name + ".png"));
+    const ImagePtr decoded = bytes ? decodeImage(*bytes) : nullptr;
+    if (!decoded) return nullptr;
+    const RGBABitmap bitmap = uprightBitmap(*decoded);
+    return surfaceFromRGBA(bitmap.width, bitmap.height, bitmap.rgba);
 }
 
 // One band of a stretchable image along an axis: where it is in the source and where it goes.
@@ -116,10 +90,15 @@ void ImagePainter::drawInRect(const Image& image, const Rect& rect) {
         cairo_fill(cr_);
         return;
     }
-    SurfacePtr stored = image.pixels().empty() ? resourcePNG(image.name()) : surfaceFromPixels(image);
-    if (!stored) return drawPlaceholder(image, rect);
-    const SurfacePtr picture = upright(std::move(stored), image.orientation());
-    if (!picture) return;
+    SurfacePtr picture;
+    if (image.pixels().empty()) {
+        picture = resourcePNG(image.name());
+        if (!picture) return drawPlaceholder(image, rect);
+    } else {
+        const RGBABitmap bitmap = uprightBitmap(image);
+        picture = surfaceFromRGBA(bitmap.width, bitmap.height, bitmap.rgba);
+        if (!picture) return;
+    }
     const Size size = image.size();
     const double pixelsPerPointX = cairo_image_surface_get_width(picture.get()) / std::max(size.width, 1e-9);
     const double pixelsPerPointY = cairo_image_surface_get_height(picture.get()) / std::max(size.height, 1e-9);

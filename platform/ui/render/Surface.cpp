@@ -49,33 +49,22 @@ SurfacePtr newSurface(int pixelWidth, int pixelHeight) {
     return checked(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
 }
 
-SurfacePtr surfaceFromPixels(const Image& image) {
-    if (image.pixels().empty()) return nullptr;
-    SurfacePtr surface = newSurface(image.pixelWidth(), image.pixelHeight());
+SurfacePtr surfaceFromRGBA(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return nullptr;
+    }
+    SurfacePtr surface = newSurface(width, height);
     if (!surface) return nullptr;
     cairo_surface_flush(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
-    const std::uint8_t* source = image.pixels().data();
-    for (int y = 0; y < image.pixelHeight(); ++y) {
+    const std::uint8_t* source = rgba.data();
+    for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < image.pixelWidth(); ++x, source += 4) row[x] = premultiplied(source);
+        for (int x = 0; x < width; ++x, source += 4) row[x] = premultiplied(source);
     }
     cairo_surface_mark_dirty(surface.get());
     return surface;
-}
-
-SurfacePtr surfaceFromPNG(const std::string& path) {
-    SurfacePtr surface = checked(cairo_image_surface_create_from_png(path.c_str()));
-    if (!surface || cairo_image_surface_get_format(surface.get()) == CAIRO_FORMAT_ARGB32) return surface;
-    // Opaque and grey PNGs come in other formats: redraw them so that every source is alike.
-    SurfacePtr converted = newSurface(cairo_image_surface_get_width(surface.get()),
-                                      cairo_image_surface_get_height(surface.get()));
-    if (!converted) return nullptr;
-    ContextPtr context(cairo_create(converted.get()));
-    cairo_set_source_surface(context.get(), surface.get(), 0, 0);
-    cairo_paint(context.get());
-    return converted;
 }
 
 ImagePtr imageFromSurface(cairo_surface_t* surface, double scale) {

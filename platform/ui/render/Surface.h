@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/Image.h"
 
@@ -21,11 +23,8 @@ using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
 
 // A transparent image surface of the pixel size; null when cairo cannot make one that large.
 SurfacePtr newSurface(int pixelWidth, int pixelHeight);
-// The stored pixels of a bitmap image (its orientation not applied); null for images without
-// pixels.
-SurfacePtr surfaceFromPixels(const Image& image);
-// A PNG file's pixels; null when the file is missing or not a PNG.
-SurfacePtr surfaceFromPNG(const std::string& path);
+// RGBA pixels (straight alpha, row by row) as a surface; null when there are none.
+SurfacePtr surfaceFromRGBA(int width, int height, const std::vector<std::uint8_t>& rgba);
 // The surface's pixels as a bitmap image of the scale.
 ImagePtr imageFromSurface(cairo_surface_t* surface, double scale);
 
