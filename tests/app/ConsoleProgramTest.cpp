@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
-
-#include "tests/support/Pixels.h"
 #include <unistd.h>
 
 #include <httplib.h>
 
 #include "sandbox/SandboxServer.h"
+#include "tests/support/Pixels.h"
 
 namespace {
 
@@ -95,7 +96,23 @@ TEST_F(ConsoleProgramTest, ShotsDrawTheScreenToPNGFiles) {
     const std::pair<std::uint32_t, std::uint32_t> screen{640, 1136};
     EXPECT_EQ(testsupport::pngPixelSize(home / "start.png"), screen) << "the start-up screen at scale 2";
     EXPECT_EQ(testsupport::pngPixelSize(shots / "0001.png"), screen) << "the first tree";
-    EXPECT_FALSE(std::filesystem::exists(shots / "0002.png")) << "printing the same tree again draws nothing new";
+    // One picture for each printed tree that differs from the one before (command answers
+    // between the trees left out): `tree` prints the same tree again and draws nothing new.
+    std::vector<std::string> trees;
+    const std::string marker = "--- screen ---\n";
+    for (auto at = result.output.find(marker); at != std::string::npos;) {
+        const auto next = result.output.find(marker, at + marker.size());
+        std::istringstream block(result.output.substr(at + marker.size(), next - at - marker.size()));
+        std::string tree;
+        for (std::string line; std::getline(block, line);) {
+            if (line.rfind("ok", 0) != 0 && line.rfind("error:", 0) != 0) tree += line + "\n";
+        }
+        if (trees.empty() || trees.back() != tree) trees.push_back(tree);
+        at = next;
+    }
+    ASSERT_GE(count(result.output, marker), 2) << "at the start and for tree\n" << result.output;
+    const auto pictures = std::distance(std::filesystem::directory_iterator(shots), std::filesystem::directory_iterator());
+    EXPECT_EQ(pictures, static_cast<long>(trees.size())) << result.output;
     for (const char* expected : {"error: cannot write the picture to", "error: write shot FILE.png"}) {
         EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
     }
