@@ -96,16 +96,17 @@ TEST_F(ConsoleProgramTest, ShotsDrawTheScreenToPNGFiles) {
     const std::pair<std::uint32_t, std::uint32_t> screen{640, 1136};
     EXPECT_EQ(testsupport::pngPixelSize(home / "start.png"), screen) << "the start-up screen at scale 2";
     EXPECT_EQ(testsupport::pngPixelSize(shots / "0001.png"), screen) << "the first tree";
-    // One picture for each printed tree that differs from the one before (command answers
-    // between the trees left out): `tree` prints the same tree again and draws nothing new.
+    // One picture for each printed tree that differs from the one before: `tree` prints the
+    // same tree again and draws nothing new.
     std::vector<std::string> trees;
     const std::string marker = "--- screen ---\n";
     for (auto at = result.output.find(marker); at != std::string::npos;) {
         const auto next = result.output.find(marker, at + marker.size());
         std::istringstream block(result.output.substr(at + marker.size(), next - at - marker.size()));
         std::string tree;
-        for (std::string line; std::getline(block, line);) {
-            if (line.rfind("ok", 0) != 0 && line.rfind("error:", 0) != 0) tree += line + "\n";
+        // The tree's lines come first; answers (and anything else) follow them.
+        for (std::string line; std::getline(block, line) && line.rfind("ok", 0) != 0 && line.rfind("error:", 0) != 0;) {
+            tree += line + "\n";
         }
         if (trees.empty() || trees.back() != tree) trees.push_back(tree);
         at = next;
