@@ -113,6 +113,19 @@ private:
         };
     }
 
+    void bind(KMKind::TextList, std::vector<std::string> Model::*member)
+    {
+        read = [member](Model& model, const boost::json::value& value) {
+            KMJSONConvert::readTextList(model.*member, value);
+        };
+        write = [member](const Model& model) -> Value {
+            boost::json::array array;
+            for (const auto& text : model.*member)
+                array.emplace_back(text);
+            return boost::json::value(std::move(array));
+        };
+    }
+
     // An array becomes a new list of new elements, one for each JSON object in it; elements
     // that are not objects are left out. Null empties the list; any other value keeps it.
     template <class Element>

@@ -12,6 +12,7 @@
 //   date        std::optional<double>             none; seconds since 1970, read and written by
 //                                                 the class's after-mapping and before-output steps
 //   dictionary  std::optional<boost::json::object> none
+//   textList    std::vector<std::string>          empty
 //   listOf<E>   std::vector<std::shared_ptr<E>>   empty (an empty list stands for none)
 //   modelOf<E>  std::shared_ptr<E>                none
 namespace KMKind {
@@ -25,6 +26,7 @@ struct Float64 {};
 struct Flag {};
 struct Date {};
 struct Dictionary {};
+struct TextList {};
 template <class Element>
 struct ListOf {};
 template <class Nested>
@@ -39,6 +41,7 @@ inline constexpr Float64 float64{};
 inline constexpr Flag flag{};
 inline constexpr Date date{};
 inline constexpr Dictionary dictionary{};
+inline constexpr TextList textList{};
 template <class Element>
 inline constexpr ListOf<Element> listOf{};
 template <class Nested>

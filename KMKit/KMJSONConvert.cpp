@@ -110,6 +110,22 @@ void readText(std::optional<std::string>& field, const boost::json::value& value
         field.reset();
 }
 
+void readTextList(std::vector<std::string>& field, const boost::json::value& value)
+{
+    if (const auto* array = value.if_array()) {
+        std::vector<std::string> list;
+        for (const auto& element : *array) {
+            std::optional<std::string> text;
+            readText(text, element);
+            if (text)
+                list.push_back(std::move(*text));
+        }
+        field = std::move(list);
+    } else if (value.is_null()) {
+        field.clear();
+    }
+}
+
 void readNumber(std::optional<KMNumber>& field, const boost::json::value& value)
 {
     field = numberFrom(value);

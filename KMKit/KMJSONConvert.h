@@ -35,6 +35,10 @@ void readFlag(bool& field, const boost::json::value& value);
 // dictionary: an object as it is, null clears, anything else keeps.
 void readDictionary(std::optional<boost::json::object>& field, const boost::json::value& value);
 
+// text list: an array becomes the list of its elements read by the text rule (elements
+// without a text are left out); null empties the list; anything else keeps it.
+void readTextList(std::vector<std::string>& field, const boost::json::value& value);
+
 // Dates travel as seconds since 1970. readDate sets the field only when the value under `key`
 // is a JSON number; writeDate writes the seconds when the field has a value.
 void readDate(std::optional<double>& field, const boost::json::object& json, std::string_view key);

@@ -3,6 +3,8 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/Data.h"
 #include "platform/base/Keychain.h"
+#include "platform/base/Log.h"
+#include "platform/base/SharedValue.h"
 #include "platform/base/Text.h"
 
 namespace VersionCompare {
@@ -31,9 +33,16 @@ bool isAboveSoftwareVersion(std::string_view version) {
 }
 
 std::string deviceUuid() {
+    // The id of this run when the keychain could not keep one: a new id with every call would
+    // make each request look like another device.
+    static base::SharedValue<std::optional<std::string>> runId;
+    if (*runId) return **runId;
     if (auto stored = base::Keychain::load(kDeviceUuidKey); stored && !stored->empty()) return *stored;
     std::string uuid = base::data::uuidString();
-    base::Keychain::save(kDeviceUuidKey, uuid);
+    if (!base::Keychain::save(kDeviceUuidKey, uuid)) {
+        *runId = uuid;
+        base::log::write("device id: the keychain cannot store it; one id is used for this run");
+    }
     return uuid;
 }
 

@@ -23,7 +23,11 @@ std::shared_ptr<net::Operation> KMBFRequest::appInitRequestWithResult(ModelResul
 std::shared_ptr<net::Operation> KMBFRequest::appMiscPingRequestWithResult(ResultBlock result) {
     // The production base over https, whatever host is active; a configured base URL (a test,
     // staging or sandbox server) takes its place, so a run with nothing outside still pings.
-    return answer(kGet, KMAPISettings::productionBaseURL() + "misc/ping", {}, std::move(result));
+    // A production host that is no host never becomes a relative path: that would ping the
+    // active test host instead.
+    const std::string base = KMAPISettings::productionBaseURL();
+    if (base.empty()) return KMBFRequest::failedRequestWithResult(std::move(result));
+    return answer(kGet, base + "misc/ping", {}, std::move(result));
 }
 
 std::shared_ptr<net::Operation> KMBFRequest::regTokenRequestWithResult(ResultBlock result, const std::string& token) {

@@ -105,11 +105,19 @@ std::optional<net::FilePart> filePart(const std::string& name, const std::string
                          base::data::bytesOf(*contents)};
 }
 
-net::Request buildRequest(const net::Session& session, const boost::json::object& params, const KMImages& images,
-                          const std::string& relativePath, bool isPostMethod) {
+// The address of a call: the path resolved against the session's base URL, or an absolute
+// URL as it is (also when the session has no usable base); nullopt when there is none.
+std::optional<std::string> addressOf(const net::Session& session, const std::string& relativePath) {
+    if (auto resolved = session.resolve(relativePath)) return resolved;
+    if (boost::urls::parse_absolute_uri(relativePath)) return relativePath;
+    return std::nullopt;
+}
+
+net::Request buildRequest(std::string url, const boost::json::object& params, const KMImages& images,
+                          bool isPostMethod) {
     net::Request request;
     request.method = isPostMethod ? net::Method::Post : net::Method::Get;
-    request.url = session.resolve(relativePath).value_or(relativePath);
+    request.url = std::move(url);
     Pairs pairs;
     for (const auto& member : params) appendPairs(std::string(member.key()), member.value(), pairs);
     if (!isPostMethod) {
@@ -195,7 +203,9 @@ std::shared_ptr<net::Operation> KMBFRequest::requestWithParams(const boost::json
                                                                ResultBlock result, DecodeBlock decode,
                                                                std::uint64_t timeout) {
     const std::shared_ptr<net::Session> session = sharedRequestManager();
-    net::Request request = buildRequest(*session, withEnvelope(params), images, relativePath, isPostMethod);
+    auto url = addressOf(*session, relativePath);
+    if (!url) return failedRequestWithResult(std::move(result));
+    net::Request request = buildRequest(std::move(*url), withEnvelope(params), images, isPostMethod);
 
     // The first of answer, failure and time-out reports; whatever comes later is dropped.
     auto state = std::make_shared<RequestState>();
@@ -217,4 +227,10 @@ std::shared_ptr<net::Operation> KMBFRequest::requestWithParams(const boost::json
         });
     }
     return operation;
+}
+
+std::shared_ptr<net::Operation> KMBFRequest::failedRequestWithResult(ResultBlock result) {
+    return net::Operation::failed({}, [result = std::move(result)](const net::Response& response) {
+        deliver(nullptr, response, result, nullptr);
+    }, "no address to send the call to");
 }

@@ -84,6 +84,11 @@ public:
                                                              ResultBlock result, DecodeBlock decode,
                                                              std::uint64_t timeout = 0);
 
+    // A call that has no address to go to: nothing is sent, and the result block gets
+    // -1 "网络错误" through the run loop, as after a transport failure. requestWithParams
+    // ends this way when its path resolves to no URL.
+    static std::shared_ptr<net::Operation> failedRequestWithResult(ResultBlock result);
+
     // The generic request for a call whose answer fills a model of a known type: the result
     // block receives that model (none on failures and time-outs) without casts.
     template <class Model>
@@ -115,7 +120,8 @@ public:
 
     // Start-up, banners and cities.
     static std::shared_ptr<net::Operation> appInitRequestWithResult(ModelResultBlock<KMAppInitModel> result);
-    // Always the production host over https (or the api_base_url setting), whatever host is active.
+    // Always the production host over https (or the api_base_url setting), whatever host is
+    // active; fails at once when the api_host setting is no usable host.
     static std::shared_ptr<net::Operation> appMiscPingRequestWithResult(ResultBlock result);
     static std::shared_ptr<net::Operation> regTokenRequestWithResult(ResultBlock result, const std::string& token);
     static std::shared_ptr<net::Operation> firstJumpPageRequestWithResult(ModelResultBlock<KMSplashModel> result);

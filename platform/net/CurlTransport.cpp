@@ -8,6 +8,7 @@
 #include <boost/url/url.hpp>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "platform/base/AppHome.h"
+#include "platform/base/Settings.h"
 
 namespace net {
 
@@ -65,9 +67,35 @@ std::string cookieJarPath() {
     return (folder / "cookies.txt").string();
 }
 
+// The largest answer body a transfer keeps, counted after decompression, so that neither a
+// huge answer nor a small compressed one that inflates enormously can fill the memory.
+constexpr const char* kAnswerLimitSetting = "http_max_answer_bytes";
+constexpr std::size_t kDefaultAnswerLimit = 8 * 1024 * 1024;
+
+std::size_t answerLimit() {
+    const std::string text = base::Settings::shared().value(kAnswerLimitSetting);
+    std::size_t limit = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || limit == 0) return kDefaultAnswerLimit;
+    return limit;
+}
+
+// The body as it arrives (libcurl hands it over decoded), up to the limit.
+struct Body {
+    std::string bytes;
+    std::size_t limit = kDefaultAnswerLimit;
+    bool tooLarge = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& body = *static_cast<Body*>(target);
+    const std::size_t length = size * count;
+    if (length > body.limit - body.bytes.size()) {
+        body.tooLarge = true;
+        return CURL_WRITEFUNC_ERROR;   // ends the transfer as failed
+    }
+    body.bytes.append(data, length);
+    return length;
 }
 
 }  // namespace
@@ -75,8 +103,10 @@ size_t appendBody(char* data, size_t size, size_t count, void* target) {
 // A transfer of CurlTransport. The libcurl handles are touched by the worker thread only.
 class CurlOperation : public Operation {
 public:
-    CurlOperation(Request request, Completion completion, std::weak_ptr<CurlEngine> engine)
-        : Operation(std::move(request), std::move(completion)), engine_(std::move(engine)) {}
+    CurlOperation(Request request, Completion completion, std::weak_ptr<CurlEngine> engine, std::size_t answerLimit)
+        : Operation(std::move(request), std::move(completion)), engine_(std::move(engine)) {
+        body_.limit = answerLimit;
+    }
     ~CurlOperation() override { releaseHandles(); }
 
     using Operation::finish;
@@ -96,7 +126,7 @@ protected:
 private:
     std::weak_ptr<CurlEngine> engine_;
     std::string url_;
-    std::string body_;
+    Body body_;
     curl_mime* mime_ = nullptr;
     curl_slist* headers_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
@@ -227,12 +257,17 @@ Response CurlOperation::response(CURLcode result) {
     Response response;
     if (result != CURLE_OK) {
         response.outcome = Outcome::Failed;
-        response.error = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result);
+        if (body_.tooLarge)
+            response.error = "answer larger than " + std::to_string(body_.limit) + " bytes";
+        else
+            response.error = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(result);
+        body_.bytes.clear();
+        body_.bytes.shrink_to_fit();
         return response;
     }
     response.outcome = Outcome::Answered;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
-    response.body = std::move(body_);
+    response.body = std::move(body_.bytes);
     // After redirects the answer belongs to the last address libcurl went to.
     long redirects = 0;
     const char* effective = nullptr;
@@ -330,7 +365,7 @@ std::shared_ptr<CurlTransport> CurlTransport::create() {
 CurlTransport::~CurlTransport() { engine_->stop(); }
 
 std::shared_ptr<Operation> CurlTransport::send(Request request, Operation::Completion completion) {
-    auto operation = std::make_shared<CurlOperation>(std::move(request), std::move(completion), engine_);
+    auto operation = std::make_shared<CurlOperation>(std::move(request), std::move(completion), engine_, answerLimit());
     engine_->add(operation);
     return operation;
 }

@@ -12,7 +12,8 @@ class CurlEngine;
 // requests carry their query pairs in the URL; POST requests are multipart forms.
 // Cookies are kept like a phone's shared store: one for all requests (page loads included),
 // in the file Library/Cookies/cookies.txt of the home, read when the transport is created.
-// Completions are posted to the UI thread. Destroying the transport stops the worker and
+// An answer body larger than the setting http_max_answer_bytes (8 MiB unless set), counted
+// after decompression, ends its transfer as failed. Completions are posted to the UI thread. Destroying the transport stops the worker and
 // drops the requests still in flight without running their completions.
 class CurlTransport : public Transport {
 public:

@@ -9,6 +9,24 @@ namespace net {
 Operation::Operation(Request request, Completion completion)
     : request_(std::move(request)), completion_(std::move(completion)) {}
 
+namespace {
+
+class RefusedOperation : public Operation {
+public:
+    RefusedOperation(Request request, Completion completion) : Operation(std::move(request), std::move(completion)) {}
+    using Operation::finish;
+};
+
+}  // namespace
+
+std::shared_ptr<Operation> Operation::failed(Request request, Completion completion, std::string error) {
+    auto operation = std::make_shared<RefusedOperation>(std::move(request), std::move(completion));
+    Response failure;
+    failure.error = std::move(error);
+    operation->finish(std::move(failure));
+    return operation;
+}
+
 void Operation::cancel() {
     Response cancelled;
     cancelled.outcome = Outcome::Cancelled;

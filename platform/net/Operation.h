@@ -18,6 +18,10 @@ public:
     using Completion = std::function<void(const Response&)>;
 
     virtual ~Operation() = default;
+    // A request that is refused before it is sent: it has ended, without an answer, with the
+    // error, and its completion runs through the run loop like any other.
+    static std::shared_ptr<Operation> failed(Request request, Completion completion, std::string error);
+
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
+#include "KMKit/KMPhoneURL.h"
 #include "KMKit/NSData+KMKit.h"
 #include "KMKit/UIDevice+VersionCompare.h"
+#include "platform/base/AppHome.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/Keychain.h"
+#include "platform/base/Log.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -87,6 +91,41 @@ TEST_F(DeviceHelpersTest, TheDeviceUuidIsMadeOnceKeptInTheKeychainAndSurvivesARe
         EXPECT_EQ(VersionCompare::deviceUuid(), uuid);
         env.restart();
         EXPECT_EQ(VersionCompare::deviceUuid(), uuid);
+    }
+}
+
+TEST_F(DeviceHelpersTest, WithoutAWorkingKeychainOneIdServesTheWholeRunAndTheLogSaysSoOnce) {
+    // A keychain file that cannot be read: the keychain keeps it and refuses every change.
+    std::filesystem::create_directories(base::AppHome::keychainFile());
+    ASSERT_FALSE(base::Keychain::save("probe", "x"));
+    std::vector<std::string> lines;
+    base::log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+
+    const std::string first = VersionCompare::deviceUuid();
+    EXPECT_EQ(VersionCompare::deviceUuid(), first);
+    EXPECT_EQ(VersionCompare::deviceUuid(), first);
+
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().find(first), std::string::npos) << "the id itself is not logged";
+    const std::regex uuidForm("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    EXPECT_TRUE(std::regex_match(first, uuidForm)) << first;
+}
+
+TEST_F(DeviceHelpersTest, DialledNumbersKeepDigitsPlusAndMinusOnly) {
+    struct Case { const char* number; std::optional<std::string> url; };
+    const Case cases[] = {
+        {"400-820-8820", "telprompt://400-820-8820"},
+        {"+86 10 6552 9988", "telprompt://+861065529988"},
+        {"(010) 6552-9988 转 3", "telprompt://0106552-99883"},
+        {"4008208820/../x?y#z", "telprompt://4008208820"},
+        {"4008208820@evil.example", "telprompt://4008208820"},
+        {"+-", std::nullopt},
+        {"", std::nullopt},
+        {"客服", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(KMPhoneURL::telprompt(c.number), c.url);
     }
 }
 

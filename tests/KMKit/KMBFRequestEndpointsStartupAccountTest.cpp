@@ -4,6 +4,7 @@
 #include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMBannerModel.h"
 #include "KMKit/KMCityListModel.h"
+#include "KMKit/KMServerAddressModel.h"
 #include "KMKit/KMSplashModel.h"
 #include "KMKit/KMUserCarModel.h"
 #include "KMKit/KMUserProfileModel.h"
@@ -174,6 +175,26 @@ TEST_F(KMBFRequestStartUpAccountEndpointsTest, ThePingFollowsAConfiguredBaseURLA
         R::appMiscPingRequestWithResult(nullptr);
         ASSERT_FALSE(fake->requests().empty());
         EXPECT_EQ(fake->requests().back().request.url, c.pinged) << "the active staging host never takes the ping";
+    }
+}
+
+TEST_F(KMBFRequestStartUpAccountEndpointsTest, APingWithoutAUsableProductionHostFailsAndNeverReachesTheActiveHost) {
+    auto model = KMServerAddressModel::sharedModel();
+    model->serverAddress = {"t1.test.kamuro.cn"};
+    KMBFRequest::sharedRequestManager(true);
+    const char* unusable[] = {"not a host/", "user@api.kamuro.cn", " "};
+    for (const char* host : unusable) {
+        SCOPED_TRACE(host);
+        base::Settings::shared().set(KMAPISettings::kHostSetting, host);
+        const std::size_t sent = fake->requests().size();
+        std::vector<KMRequestError> reports;
+        R::appMiscPingRequestWithResult(
+            [&](auto, const KMRequestError& error, const KMResponseData&) { reports.push_back(error); });
+        env.runUntilIdle();
+        EXPECT_EQ(fake->requests().size(), sent) << "nothing goes to the test host";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports.front().errorCode, -1);
+        EXPECT_EQ(reports.front().errorMessage, "网络错误");
     }
 }
 

@@ -44,8 +44,8 @@ TEST_F(KMBFRequestSessionTest, RecreatingTheSessionUsesTheActiveHostAndPlainUseK
         {"active entry with a port", {"a.example", "b.example:8000"}, 1, "https://b.example:8000/slapi/app/init"},
         {"position past the end", {"a.example", "b.example"}, 7, "https://a.example/slapi/app/init"},
         {"negative position", {"a.example", "b.example"}, -1, "https://a.example/slapi/app/init"},
-        // No address at all, which the transport refuses: never production unnoticed.
-        {"entry that is no host", {"not a host/"}, 0, "app/init"},
+        // No address at all: the call is refused, never sent to production unnoticed.
+        {"entry that is no host", {"not a host/"}, 0, "(nothing sent)"},
         {"empty list", {}, 0, "https://api.kamuro.cn/slapi/app/init"},
     };
     for (const auto& c : cases) {
@@ -55,7 +55,9 @@ TEST_F(KMBFRequestSessionTest, RecreatingTheSessionUsesTheActiveHostAndPlainUseK
         model->activeIndex = c.activeIndex;
         KMBFRequest::sharedRequestManager(true);
         EXPECT_EQ(urlOfNextCall(), c.url);
-        EXPECT_EQ(KMBFRequest::sharedRequestManager()->baseURL() + "app/init", c.url);
+        if (std::string(c.url) != "(nothing sent)") {
+            EXPECT_EQ(KMBFRequest::sharedRequestManager()->baseURL() + "app/init", c.url);
+        }
     }
 }
 
@@ -69,6 +71,24 @@ TEST_F(KMBFRequestSessionTest, AnAbsoluteURLIsUsedAsItIs) {
     ASSERT_FALSE(request.textParts.empty());
     EXPECT_EQ(request.textParts.front().name, "a");
     EXPECT_EQ(request.textParts.front().value, "1");
+}
+
+TEST_F(KMBFRequestSessionTest, ACallWithoutAnAddressFailsThroughTheRunLoopWithoutBeingSent) {
+    auto model = KMServerAddressModel::sharedModel();
+    model->serverAddress = {"not a host/"};
+    KMBFRequest::sharedRequestManager(true);
+    std::vector<KMRequestError> reports;
+    bool decoded = false;
+    KMBFRequest::requestWithParams(
+        {}, {}, "app/init", false, [&](auto, const KMRequestError& error, const KMResponseData&) { reports.push_back(error); },
+        [&]() -> std::shared_ptr<IResponseModel> { decoded = true; return nullptr; });
+    EXPECT_TRUE(reports.empty());
+    env.runUntilIdle();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.front().errorCode, -1);
+    EXPECT_EQ(reports.front().errorMessage, "网络错误");
+    EXPECT_FALSE(decoded);
+    EXPECT_TRUE(fake->requests().empty());
 }
 
 TEST_F(KMBFRequestSessionTest, TheResultArrivesThroughTheRunLoopOnly) {

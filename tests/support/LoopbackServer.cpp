@@ -22,6 +22,7 @@ struct Script {
     std::string contentType;
     std::string location;   // the Location header of a redirect
     std::string setCookie;  // the Set-Cookie header
+    std::string contentEncoding;   // the Content-Encoding header of a body sent encoded
 };
 
 std::optional<std::string> valueOf(const LoopbackServer::Pairs& pairs, const std::string& key) {
@@ -80,6 +81,7 @@ struct LoopbackServer::Impl {
             response.set_content(script->body, script->contentType.c_str());
             if (!script->location.empty()) response.set_header("Location", script->location);
             if (!script->setCookie.empty()) response.set_header("Set-Cookie", script->setCookie);
+            if (!script->contentEncoding.empty()) response.set_header("Content-Encoding", script->contentEncoding);
         } else {
             response.status = 404;
         }
@@ -117,6 +119,11 @@ void LoopbackServer::answerRaw(const std::string& route, std::string body, int s
 void LoopbackServer::redirect(const std::string& route, std::string location, int status) {
     std::lock_guard lock(impl_->mutex);
     impl_->scripts[route] = Script{status, {}, "text/plain", std::move(location)};
+}
+
+void LoopbackServer::answerEncoded(const std::string& route, std::string encodedBody, std::string contentEncoding) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->scripts[route] = Script{200, std::move(encodedBody), "application/json", {}, {}, std::move(contentEncoding)};
 }
 
 void LoopbackServer::setCookie(const std::string& route, std::string cookie) {

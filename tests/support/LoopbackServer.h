@@ -49,6 +49,8 @@ public:
     void answer(const std::string& route, const boost::json::value& json, int status = 200);
     void answerRaw(const std::string& route, std::string body, int status = 200,
                    std::string contentType = "application/json");
+    // Answers 200 with a body already encoded as the Content-Encoding header says ("gzip").
+    void answerEncoded(const std::string& route, std::string encodedBody, std::string contentEncoding);
     // Answers the route with a redirect to `location` (absolute, or relative to the request).
     void redirect(const std::string& route, std::string location, int status = 302);
     // The route's answer (scripted before or after) also sets the cookie: a Set-Cookie header value.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <zlib.h>
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
 #include "platform/net/CurlTransport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TaskEnvironment.h"
@@ -144,6 +146,55 @@ TEST_F(CurlTransportTest, RequestsThatReachNoServerFail) {
         EXPECT_EQ(delivered->response.outcome, net::Outcome::Failed);
         EXPECT_FALSE(delivered->response.error.empty());
         EXPECT_EQ(operation->statusCode(), 0);
+    }
+}
+
+// The text gzip-compressed, as a server sends it with "Content-Encoding: gzip".
+std::string gzipped(const std::string& text) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST_F(CurlTransportTest, AnswersAreLimitedInSizeAfterDecompression) {
+    struct Case { const char* name; std::size_t bodySize; bool compressed; bool delivered; };
+    const Case cases[] = {
+        {"plain, at the limit", 4096, false, true},
+        {"plain, one byte over", 4097, false, false},
+        {"compressed, inflating to the limit", 4096, true, true},
+        {"compressed small, inflating past the limit", 200000, true, false},
+    };
+    base::Settings::shared().set("http_max_answer_bytes", "4096");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body(c.bodySize, 'a');
+        if (c.compressed) {
+            const std::string encoded = gzipped(body);
+            ASSERT_LT(encoded.size(), 4096u);
+            server.answerEncoded("big", encoded, "gzip");
+        } else {
+            server.answerRaw("big", body);
+        }
+        net::Request request;
+        request.url = server.baseURL() + "big";
+        auto [operation, delivered] = send(request);
+        ASSERT_TRUE(arrived(delivered));
+        if (c.delivered) {
+            EXPECT_EQ(delivered->response.outcome, net::Outcome::Answered);
+            EXPECT_EQ(delivered->response.body, body);
+        } else {
+            EXPECT_EQ(delivered->response.outcome, net::Outcome::Failed);
+            EXPECT_FALSE(delivered->response.isSuccess());
+            EXPECT_TRUE(delivered->response.body.empty());
+        }
     }
 }
 
