@@ -6,6 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/KMDevelopmentCommands.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/RunLoop.h"
 #include "platform/harness/Console.h"
@@ -51,7 +52,8 @@ void quitOnTerminationSignals() {
 int usage() {
     std::cerr << "usage: kamuro [--console [--shots DIR]]\n"
                  "  --console    print the screen as a text tree and read commands from standard input:\n"
-                 "               tap TEXT, type TEXT into FIELD, back, wait SECONDS, code, tree, shot FILE.png, quit\n"
+                 "               tap TEXT, type TEXT into FIELD, back, wait SECONDS, code, tree, shot FILE.png, quit,\n"
+                 "               servers (pushes the hidden server settings)\n"
                  "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
                  "  --shots DIR  with --console: draw the screen to DIR/0001.png, 0002.png, ... each time\n"
                  "               the tree changes\n";
@@ -79,10 +81,13 @@ int main(int argc, char** argv) {
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
     ui::Application::shared().launch(std::make_shared<StartupDelegate>());
     int status = 0;
-    if (console)
-        status = harness::Console(STDIN_FILENO, std::cout, shots).run();
-    else
+    if (console) {
+        harness::Console terminal(STDIN_FILENO, std::cout, shots);
+        terminal.addCommand("servers", KMDevelopmentCommands::pushServerSettings);
+        status = terminal.run();
+    } else {
         base::RunLoop::main().run();
+    }
     // The HTTP worker stops before the process's exit handlers tear down what it uses (TLS).
     net::Transport::setShared(nullptr);
     return status;

@@ -69,6 +69,8 @@ void Console::postToSelf(std::function<void()> work) {
     });
 }
 
+void Console::addCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+
 int Console::run() {
     printTree();
     watcher_ = base::Timer::scheduled(kWatchInterval, true, [this](base::Timer&) { printTreeIfChanged(); });
@@ -168,8 +170,15 @@ bool Console::execute(const std::string& line) {
             runCommands();
         });
         return false;
+    } else if (const auto found = commands_.find(command); found != commands_.end() && argument.empty()) {
+        if (const auto failure = found->second())
+            out_ << "error: " << *failure << std::endl;
+        else
+            answer(true);
     } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, code, tree, shot, quit)" << std::endl;
+        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, code, tree, shot, quit";
+        for (const auto& [name, unused] : commands_) out_ << ", " << name;
+        out_ << ")" << std::endl;
     }
     return true;
 }

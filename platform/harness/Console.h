@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -24,13 +25,19 @@ namespace harness {
 // verification code the local sandbox service (the setting sandbox_url) issued. Given a shots
 // folder, the console also draws the screen to a numbered PNG there (0001.png, 0002.png, ...)
 // each time the printed tree changes. Runs on the real run loop; the end of the input quits as
-// "quit" does.
+// "quit" does. The application may add commands of its own (addCommand).
 class Console {
 public:
     Console(int inputFd, std::ostream& out, std::string shotsDirectory = {});
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
+
+    // A command of the application's own (tools for development), run by its name alone. It
+    // returns nullopt when it did its work ("ok"), else why not ("error: ..."). The built-in
+    // commands keep their names.
+    using Command = std::function<std::optional<std::string>()>;
+    void addCommand(std::string name, Command command);
 
     // Runs the UI thread's loop until "quit" or the end of the input; answers the exit status.
     int run();
@@ -62,6 +69,7 @@ private:
     bool inputEnded_ = false;
     std::string lastTree_;
     std::optional<ShotRecorder> shots_;
+    std::map<std::string, Command> commands_;
     std::shared_ptr<base::Timer> watcher_;
     std::shared_ptr<net::Operation> codeRequest_;
     base::RunLoop::TaskId waitTask_ = 0;   // the pending wait's task, 0 when none

@@ -78,6 +78,15 @@ TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {
     }
 }
 
+TEST_F(ConsoleProgramTest, ServersPushesTheServerSettingsWhereThereIsANavigationStack) {
+    const ProgramRun result = run("--console", "servers\nservers now\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("error: the key window shows no navigation stack"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, back, wait, code, tree, quit, servers)"),
+              std::string::npos)
+        << "the command takes no argument\n" << result.output;
+}
+
 TEST_F(ConsoleProgramTest, AWaitTakesOnlyAReasonableNumberOfSeconds) {
     for (const char* seconds : {"nan", "-1", "5s", "1e400", ""}) {
         SCOPED_TRACE(seconds);

@@ -7,6 +7,7 @@
 #include "KMKit/KMServerAddressModel.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "app/KMAddressHostView.h"
+#include "app/KMDevelopmentCommands.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/net/Session.h"
 #include "platform/ui/TextField.h"
@@ -176,6 +177,19 @@ TEST_F(ServerSettingTest, ClosingWithoutChangesStillRecreatesTheSessionOverHttps
     ASSERT_TRUE(tester.back());
     env.advance(1);
     EXPECT_EQ(KMBFRequest::sharedRequestManager()->baseURL(), "https://b.example:8000/slapi/");
+}
+
+TEST_F(ServerSettingTest, TheDevelopmentCommandPushesTheSettingsOnTheKeyWindowsStack) {
+    ASSERT_TRUE(tester.back());
+    env.advance(1);
+    EXPECT_EQ(KMDevelopmentCommands::pushServerSettings(), std::nullopt);
+    env.advance(1);
+    ASSERT_EQ(app->navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<KMServerSettingViewController>(app->navigation->topViewController()));
+    EXPECT_TRUE(tester.has(text("b.example:8000(当前)"))) << tester.tree();
+
+    app->window->setRootViewController(ui::make<ui::ViewController>());
+    EXPECT_NE(KMDevelopmentCommands::pushServerSettings(), std::nullopt) << "no stack, nothing pushed";
 }
 
 }  // namespace
