@@ -82,7 +82,7 @@ TEST_F(ConsoleProgramTest, ServersPushesTheServerSettingsWhereThereIsANavigation
     const ProgramRun result = run("--console", "servers\nservers now\n");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("error: the key window shows no navigation stack"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, back, wait, code, tree, quit, servers)"),
+    EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, back, wait, code, tree, shot, quit, servers)"),
               std::string::npos)
         << "the command takes no argument\n" << result.output;
 }
