@@ -77,7 +77,7 @@ TEST_F(AppDelegateTest, LaunchesAndPushesKeepCountAndPostAsTheBadgeAndStateSay) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        env.restart();
+        restart();
         count("pushNotification");
         count("orderItemBadgeValue");
         base::UserDefaults::standard().setInteger("badgeNumber", 2);

@@ -15,6 +15,11 @@ StartupTest::StartupTest() = default;
 
 StartupTest::~StartupTest() { base::NotificationCenter::defaultCenter().removeObserver(this); }
 
+void StartupTest::restart() {
+    env.restart();
+    server = net::FakeTransport::install();
+}
+
 std::shared_ptr<AppDelegate> StartupTest::launch(long iconBadge, const boost::json::object& launchOptions) {
     ui::Application::shared().applicationIconBadgeNumber = iconBadge;
     auto delegate = AppDelegate::create();

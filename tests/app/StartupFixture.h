@@ -24,6 +24,8 @@ protected:
     StartupTest();
     ~StartupTest() override;
 
+    // As if the process started again on the same home, with a fresh fake server.
+    void restart();
     // Launches the application's delegate with the icon badge and launch options given.
     std::shared_ptr<AppDelegate> launch(long iconBadge = 0, const boost::json::object& launchOptions = {});
     // The key window's root screen, and the first screen of its navigation stack when it has one.
