@@ -48,7 +48,7 @@ void KMSelectCityViewController::viewDidLoad() {
     page->addSubview(refreshButton);
 
     confirmButton = ui::make<ui::Button>();
-    confirmButton->setTitle("确定");
+    confirmButton->setTitle("确认");
     KMUIIKit::addGreenBgEffect(*confirmButton);
     confirmButton->setFrame({30 + (bounds.width() - 45) / 2, bounds.height() - 52, (bounds.width() - 45) / 2, 40});
     confirmButton->setEnabled(false);
@@ -71,7 +71,10 @@ void KMSelectCityViewController::viewDidLoad() {
 
 void KMSelectCityViewController::viewWillAppear(bool animated) {
     ui::ViewController::viewWillAppear(animated);
-    if (hasFix()) return leave();
+    // With a fix the screen leaves once it is in the window (it can present the help only
+    // from there); the launch picture stays up meanwhile.
+    leaveOnAppearing_ = hasFix();
+    if (leaveOnAppearing_) return;
     launchImageView->hidden = true;
     if (!listening_) {
         LocationCacheManager::shareInstance()->addDelegate(
@@ -85,6 +88,11 @@ void KMSelectCityViewController::viewWillAppear(bool animated) {
     locationIndicatorView->startAnimating();
     locationAddressLabel->hidden = false;
     locationAddressLabel->setText("正在获取定位信息...");
+}
+
+void KMSelectCityViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
+    if (leaveOnAppearing_) leave();
 }
 
 void KMSelectCityViewController::viewWillDisappear(bool animated) {

@@ -47,6 +47,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     void refreshAction();
@@ -73,4 +74,5 @@ private:
     void confirmSelectedCity(long buttonIndex);
     void leave();
     bool listening_ = false;
+    bool leaveOnAppearing_ = false;
 };
