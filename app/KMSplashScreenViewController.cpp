@@ -66,8 +66,8 @@ void KMSplashScreenViewController::setCountTitle(bool afterTick) {
 }
 
 void KMSplashScreenViewController::stopTimer() {
-    if (timer_) timer_->invalidate();
-    timer_ = nullptr;
+    if (const auto running = timer_.lock()) running->invalidate();
+    timer_.reset();
 }
 
 void KMSplashScreenViewController::timeTick() {

@@ -46,6 +46,6 @@ private:
     std::string jumpId() const;
 
     std::int32_t count_ = 0;
-    std::shared_ptr<base::Timer> timer_;
+    std::weak_ptr<base::Timer> timer_;   // owned by the run loop while it runs
     bool ended_ = false;
 };

@@ -108,18 +108,19 @@ void KMSelectCityViewController::stopListening() {
 }
 
 void KMSelectCityViewController::scheduleGPSCheck() {
-    if (gpsCheckTimer) gpsCheckTimer->invalidate();
+    if (const auto pending = gpsCheckTimer.lock()) pending->invalidate();
     // A pending check keeps the screen alive until it fires.
     gpsCheckTimer = base::Timer::scheduled(
         kGPSWait, false,
         [self = std::static_pointer_cast<KMSelectCityViewController>(shared_from_this())](base::Timer&) {
             self->gpsCheck();
         });
+    checkPending_ = true;
 }
 
 void KMSelectCityViewController::gpsCheck() {
-    if (!gpsCheckTimer) return;
-    gpsCheckTimer = nullptr;
+    if (!checkPending_) return;
+    checkPending_ = false;
     const auto status = device::LocationManager::authorizationStatus();
     if (status == device::AuthorizationStatus::NotDetermined) return scheduleGPSCheck();
     KMToast::showHUDWithText(status == device::AuthorizationStatus::Denied ? "您未开启GPS服务，请手动选择当前城市！"
@@ -132,14 +133,14 @@ void KMSelectCityViewController::didFirstLocationArrived(const device::Location&
 
 void KMSelectCityViewController::didLocationUpdated(const device::Location&) {
     if (!LocationCacheManager::shareInstance()->lastLocation) return;
-    if (gpsCheckTimer) gpsCheckTimer->invalidate();
-    gpsCheckTimer = nullptr;
+    if (const auto pending = gpsCheckTimer.lock()) pending->invalidate();
+    checkPending_ = false;
     stopListening();
     requestCityList();
 }
 
 void KMSelectCityViewController::refreshAction() {
-    if (gpsCheckTimer) return;
+    if (checkPending_) return;
     requestCityList();
 }
 

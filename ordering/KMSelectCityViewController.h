@@ -43,7 +43,8 @@ public:
 
     std::vector<std::shared_ptr<KMCityModel>> cityArray;
     std::optional<std::string> citySelectMessage;
-    std::shared_ptr<base::Timer> gpsCheckTimer;
+    // The pending check; the run loop owns it (and it the screen) until it fires.
+    std::weak_ptr<base::Timer> gpsCheckTimer;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -75,4 +76,5 @@ private:
     void leave();
     bool listening_ = false;
     bool leaveOnAppearing_ = false;
+    bool checkPending_ = false;
 };
