@@ -2,6 +2,7 @@
 
 #include "KMUIKit/WeakSelf.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
@@ -80,8 +81,8 @@ void KMBannerScrollView::layoutPages() {
     const std::size_t n = count();
     const std::size_t shown[] = {(index_ + n - 1) % n, index_, (index_ + 1) % n};
     for (std::size_t slot = 0; slot < 3; ++slot) {
-        // The picture loads through the image loader; the default picture shows until then.
-        auto picture = ui::make<ui::ImageView>(ui::Image::named("IconBannerDefault"));
+        auto picture = ui::make<ui::ImageView>();
+        ui::setImageWithURL(*picture, imageURLArray[shown[slot]], ui::Image::named("IconBannerDefault"));
         picture->setFrame({slot * pageWidth_, 0, pageWidth_, pager_->bounds().height()});
         picture->layer.cornerRadius = kCornerRadius;
         picture->setClipsToBounds(true);

@@ -8,6 +8,7 @@
 #include "app/KMHomeViewController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageOps.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 std::shared_ptr<KMSplashScreenViewController> KMSplashScreenViewController::create() {
@@ -54,6 +55,9 @@ void KMSplashScreenViewController::viewDidAppear(bool animated) {
         jumpOutBtn->setFrame({width - 60, 20, 50, 30});
     }
     setCountTitle(false);
+    // The picture fills the page; bytes that do not decode leave it empty.
+    splashImageView->image = ui::decodeImage(
+        std::string_view(reinterpret_cast<const char*>(imageData.data()), imageData.size()));
     // The timer keeps the page alive while it counts.
     timer_ = base::Timer::scheduled(kTickInterval, true,
                                     [self = std::static_pointer_cast<KMSplashScreenViewController>(shared_from_this())](

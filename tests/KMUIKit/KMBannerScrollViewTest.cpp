@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/harness/Tester.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/ui/ImageView.h"
 #include "tests/KMUIKit/TestScreen.h"
 #include "tests/support/TaskEnvironment.h"
@@ -49,6 +50,7 @@ protected:
     static std::string picture(const std::string& id) { return "https://img.k.cn/" + id + ".jpg"; }
 
     testsupport::TaskEnvironment env;
+    std::shared_ptr<net::FakeTransport> server = net::FakeTransport::install();
     kmuitest::TestScreen screen = kmuitest::TestScreen::show();
     harness::Tester tester;
     std::shared_ptr<HomeListener> listener = std::make_shared<HomeListener>();
@@ -61,6 +63,14 @@ TEST_F(KMBannerScrollViewTest, OneBannerShowsNoDotsDoesNotScrollOrAdvanceAndRepo
     EXPECT_FALSE(popup->pager()->scrollEnabled);
     EXPECT_FALSE(popup->isAdvancing());
     EXPECT_EQ(pages(), std::vector<std::string>(3, picture("1")));
+    for (const auto& page : popup->pager()->subviews()) {
+        const auto shown = std::dynamic_pointer_cast<ui::ImageView>(page)->image;
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->name(), "IconBannerDefault") << "until the picture arrives";
+    }
+    env.runBackground();
+    env.runUntilIdle();
+    EXPECT_FALSE(server->requestsTo("1.jpg").empty()) << "the picture is fetched";
     env.advance(10);
     EXPECT_EQ(popup->currentIndex(), 0u);
 

@@ -4,6 +4,8 @@
 
 #include "platform/base/UserDefaults.h"
 #include "platform/harness/Finder.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageJPEG.h"
 #include "platform/ui/Window.h"
 #include "tests/app/StartupFixture.h"
 
@@ -110,6 +112,27 @@ TEST_F(KMSplashScreenViewControllerTest, ATapOnThePictureStoresItsPageCountsACli
         env.advance(5);
         EXPECT_EQ(statistics().size(), 1u) << "the timer stopped";
     }
+}
+
+TEST_F(KMSplashScreenViewControllerTest, ThePictureShowsDecodedAndBytesThatDoNotDecodeLeaveItEmpty) {
+    auto page = show(2, true);
+    EXPECT_FALSE(page->splashImageView->image) << "three bytes are no picture";
+    env.advance(2);
+    EXPECT_TRUE(atHome()) << "the count-down still runs";
+
+    restart();
+    const auto jpeg = ui::jpegRepresentation(*ui::Image::withColor(ui::Color::redColor(), {4, 3}), 0.9);
+    window = ui::make<ui::Window>();
+    window->makeKeyAndVisible();
+    page = KMSplashScreenViewController::create();
+    page->splashModel = std::make_shared<KMSplashModel>();
+    page->splashModel->keep_sec = 2;
+    page->imageData = base::data::Bytes(jpeg.begin(), jpeg.end());
+    window->setRootViewController(page);
+    env.runUntilIdle();
+    ASSERT_TRUE(page->splashImageView->image);
+    EXPECT_EQ(page->splashImageView->image->pixelWidth(), 4);
+    EXPECT_EQ(page->splashImageView->frame(), page->view()->bounds());
 }
 
 TEST_F(KMSplashScreenViewControllerTest, TheSkipButtonCountsASkipAndLeavesTheStoredPageAlone) {
