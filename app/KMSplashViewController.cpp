@@ -104,9 +104,9 @@ void KMSplashViewController::displaySplashScreen() {
 void KMSplashViewController::goSplashScreenViewController() {
     auto model = std::make_shared<KMSplashModel>();
     if (const auto id = base::UserDefaults::standard().stringForKey(kSplashIdKey)) {
-        if (const auto json = KMSplashCache::dataForKey(*id)) model->setSplashDataWith(*json);
+        if (const auto json = KMSplashCache::shared()->dataForKey(*id)) model->setSplashDataWith(*json);
     }
-    const auto picture = model->pic_url ? KMSplashCache::dataForKey(*model->pic_url) : std::nullopt;
+    const auto picture = model->pic_url ? KMSplashCache::shared()->dataForKey(*model->pic_url) : std::nullopt;
     if (!picture || picture->empty()) return KMHomeViewController::goHomeViewController();
     if (secondsUntilEndDate(model->end_date) < 0) return KMHomeViewController::goHomeViewController();
 

@@ -28,8 +28,13 @@ protected:
         model.jump_url = "https://m.k.cn/promo";
         model.end_date = std::move(endDate);
         model.keep_sec = 3;
-        KMSplashCache::setData("j1", model.getSplashData());
-        if (withBytes) KMSplashCache::setData("https://img.k.cn/s.jpg", {0xFF, 0xD8, 0xFF});
+        const auto cache = KMSplashCache::shared();
+        cache->setData("j1", model.getSplashData());
+        if (withBytes) {
+            cache->setData("https://img.k.cn/s.jpg", {0xFF, 0xD8, 0xFF});
+        } else {
+            cache->removeKey("https://img.k.cn/s.jpg");
+        }
         base::UserDefaults::standard().setString(KMSplashViewController::kSplashIdKey, "j1");
     }
     std::size_t statistics() const { return server->requestsTo("app/first_jump_statis").size(); }
@@ -79,6 +84,7 @@ TEST_F(KMSplashViewControllerTest, AfterTheConfigurationThePositionAndTheCachedP
         SCOPED_TRACE(c.name);
         restart();
         auto& defaults = base::UserDefaults::standard();
+        defaults.removeObject(KMSplashViewController::kSplashIdKey);   // the same home as the case before
         defaults.setBool(KMSplashViewController::kGuidePassedKey, true);
         defaults.setDouble("last_loation_lat", c.latitude);
         defaults.setDouble("last_loation_lon", c.longitude);
