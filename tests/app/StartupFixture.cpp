@@ -2,6 +2,7 @@
 
 #include "KMKit/LocationCacheManager.h"
 #include "app/KMHomeViewController.h"
+#include "app/KMTabBarItemView.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/device/LocationManager.h"
@@ -25,6 +26,23 @@ std::shared_ptr<AppDelegate> StartupTest::launch(long iconBadge, const boost::js
     auto delegate = AppDelegate::create();
     tester.launch(delegate, launchOptions);
     return delegate;
+}
+
+std::shared_ptr<KMHomeViewController> StartupTest::reachHome(long iconBadge, const boost::json::object& launchOptions,
+                                                           const boost::json::object& appInfo) {
+    passedGuideWithPosition();
+    launch(iconBadge, launchOptions);
+    EXPECT_TRUE(server->answer("app/init", {{"code", 0}, {"appinfo", appInfo}})) << "the splash asks for the configuration";
+    env.runUntilIdle();
+    auto home = KMHomeViewController::getHomeViewController();
+    EXPECT_TRUE(home) << tree();
+    return home;
+}
+
+std::string StartupTest::badge(const KMHomeViewController& home, std::size_t tab) {
+    if (tab >= home.myTabBarItemArray.size()) return {};
+    const auto& label = home.myTabBarItemArray[tab]->badgeLabel;
+    return label && !label->hidden ? label->text() : std::string();
 }
 
 std::shared_ptr<ui::ViewController> StartupTest::root() const {

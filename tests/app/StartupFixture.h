@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/KMHomeViewController.h"
 #include "platform/device/Location.h"
 #include "platform/harness/Tester.h"
 #include "platform/net/FakeTransport.h"
@@ -35,6 +36,13 @@ protected:
     std::shared_ptr<Screen> rootAs() const { return std::dynamic_pointer_cast<Screen>(root()); }
     // Whether the home shell is the window's root.
     bool atHome() const;
+
+    // The road to the home for a user who passed the guide, with a stored position: launch,
+    // the configuration answered (with `appInfo`), nothing cached. Answers the home.
+    std::shared_ptr<KMHomeViewController> reachHome(long iconBadge = 0, const boost::json::object& launchOptions = {},
+                                                    const boost::json::object& appInfo = {});
+    // The badge text of a home tab; empty while hidden.
+    static std::string badge(const KMHomeViewController& home, std::size_t tab);
 
     // The user passed the guide and a last position is stored.
     static void passedGuideWithPosition();
