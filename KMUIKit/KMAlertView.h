@@ -60,7 +60,7 @@ public:
     // Shows the alert in the given view; editing and running animations are left alone.
     void showInView(const std::shared_ptr<ui::View>& view);
     // Hides the card at once, fades the backdrop and then leaves the view tree.
-    void hide();
+    virtual void hide();
 
     static constexpr double kBackdropAlpha = 0.6;
     static constexpr double kFadeDuration = 0.35;

@@ -15,10 +15,14 @@
 #include "KMUIKit/UIColorKMKit.h"
 #include "KMUIKit/WeakSelf.h"
 #include "account/KMLoginViewController.h"
+#include "app/AppDelegate.h"
 #include "app/KMSideContactViewController.h"
+#include "app/KMSplashScreenViewController.h"
 #include "app/KMSplashCache.h"
 #include "ordering/KMMapViewController.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Timer.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/NavigationController.h"
@@ -151,7 +155,31 @@ void KMHomeViewController::viewDidLoad() {
 
     // The answer fills the shared profile; nothing else waits for it.
     KMBFRequest::userProfileRequestWithResult(nullptr);
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(this, "orderItemBadgeValue",
+                       KMKit::weakCallback(this, [](KMHomeViewController& self, const base::Notification&) { self.tongzhi(); }));
     updateSplashScreenData();
+    center.addObserver(this, "pushNotification", KMKit::weakCallback(this, [](KMHomeViewController& self, const base::Notification&) {
+                           self.pushNotification();
+                       }));
+    center.addObserver(this, kUserIsLoginNotification,
+                       KMKit::weakCallback(this, [](KMHomeViewController& self, const base::Notification&) {
+                           self.loginStateNotification();
+                       }));
+
+    // A pending push or a stored start-up picture page skips the start-up checks for this run.
+    const auto delegate = AppDelegate::shared();
+    if (delegate && delegate->notificationDict) {
+        isBannerLoaded = true;
+        pushNotification();
+    }
+    splashURL = base::UserDefaults::standard().stringForKey(KMSplashScreenViewController::kSplashURLKey);
+    if (splashURL && !splashURL->empty()) isBannerLoaded = true;
+}
+
+KMHomeViewController::~KMHomeViewController() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    base::DelayedCalls::cancelAll(this);
 }
 
 void KMHomeViewController::viewDidAppear(bool animated) {
@@ -163,8 +191,15 @@ void KMHomeViewController::viewDidAppear(bool animated) {
         tabIndicateView->setCenter({markerCentreX(), kMarkerHeight / 2});
         myTabBar->addSubview(tabIndicateView);
     }
-    // The start-up checks start here; the title takes taps from then on.
-    if (!isBannerLoaded) titleScrollView->userInteractionEnabled = true;
+    if (splashURL) {
+        base::DelayedCalls::perform(this, "pushSplashWebView", kSplashPageDelay,
+                                    KMKit::weakCallback(this, [](KMHomeViewController& self) { self.pushSplashWebView(); }));
+    }
+    // The start-up checks go on here; the title takes taps from then on.
+    if (!isBannerLoaded) {
+        checkAutoLoad();
+        titleScrollView->userInteractionEnabled = true;
+    }
 }
 
 double KMHomeViewController::markerCentreX() {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "KMUIKit/BridgedWebView/KMBridgedWebView.h"
+#include "KMUIKit/KMAlertViewDelegate.h"
+#include "KMUIKit/KMBannerScrollView.h"
 #include "KMUIKit/KMHomeTabContainer.h"
 #include "KMUIKit/KMMessageReadState.h"
 #include "KMUIKit/KMSubTitleControl.h"
@@ -22,6 +24,8 @@ class KMSideContactViewController;
 // for the orders, wallet and car tabs. On load it preloads the web base page in a hidden web
 // view, asks for the user's profile and refreshes the cached start-up picture.
 class KMHomeViewController : public KMSideMenuController,
+                             public KMAlertViewDelegate,
+                             public KMBannerScrollViewDelegate,
                              public ui::TabBarControllerDelegate,
                              public ui::TabBarControllerShouldSelect,
                              public KMHomeTabContainer,
@@ -51,8 +55,43 @@ public:
     std::shared_ptr<KMBridgedWebView> hiddenWebView;
     // The banner messages not read yet: message id → "".
     boost::json::object unreadMessageDict;
-    // Set when a pending push or a stored start-up picture page skips the start-up checks.
+    // The four one-shot start-up checks, each set once it has started. isBannerLoaded is also
+    // set when a pending push or a stored start-up picture page skips the checks.
+    bool isRemindUpdateLoaded = false;
+    bool isRatingLoaded = false;
     bool isBannerLoaded = false;
+    bool isNotifiLoaded = false;
+    // The start-up picture's page, opened once after the first appearance.
+    std::optional<std::string> splashURL;
+
+    ~KMHomeViewController() override;
+
+    // Commands from pushes, the application's own URLs and the start-up picture page.
+    // pushNotification runs the pending push 1.5 s later; pushNotificationView runs it now.
+    void pushNotification();
+    void pushNotificationView();
+    void pushNotificationWithDict(const boost::json::object& payload);
+    void displayPushView(const std::string& command, const boost::json::object& data);
+    // Runs a URL of the scheme "kamuro" as a command (no log-in check, the stack stays).
+    void schemaAction(const std::optional<std::string>& url);
+    void loginStateNotification();
+    void pushSplashWebView();
+
+    // The start-up checks, one after the other: update prompt, unrated order, banners, city notice.
+    void checkAutoLoad();
+    void remindUpdateLoad();
+    void loadOrderWithoutRating();
+    void loadBannerView();
+    void loadNotifiView();
+    // The orders badge from the count of order pushes.
+    void tongzhi();
+    void alertView(KMAlertView& alertView, long clickedButtonAtIndex) override;
+    void bannerTapGestureClick(const std::string& url, const std::string& messageId) override;
+    void bannerClosed() override;
+
+    static constexpr double kPushDelay = 1.5;
+    static constexpr double kSplashPageDelay = 1.0;
+    static constexpr int kUpdateAlertTag = 1000;
 
     // The user button: the drawer when logged in, else the log-in.
     void onShowContactClicked();

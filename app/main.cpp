@@ -6,30 +6,15 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/AppDelegate.h"
 #include "app/KMDevelopmentCommands.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/RunLoop.h"
 #include "platform/harness/Console.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 
 namespace {
-
-// The application's delegate: a key window with an empty screen.
-class StartupDelegate : public ui::ApplicationDelegate {
-public:
-    bool didFinishLaunching(const boost::json::object&) override {
-        window_ = ui::make<ui::Window>();
-        window_->setRootViewController(ui::make<ui::ViewController>());
-        window_->makeKeyAndVisible();
-        return true;
-    }
-
-private:
-    std::shared_ptr<ui::Window> window_;
-};
 
 // Ends the run loop when the process is asked to stop (Ctrl-C, SIGTERM), as the system ends
 // the application: will-terminate, then out. Blocks the signals in every thread made after it.
@@ -62,7 +47,8 @@ int usage() {
 
 }  // namespace
 
-// Starts the application on the real run loop; with --console, drives it from the terminal.
+// Starts the application with its delegate on the real run loop; with --console, drives it
+// from the terminal.
 int main(int argc, char** argv) {
     bool console = false;
     std::string shots;
@@ -79,7 +65,7 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals();
     base::RunLoop::main().reset();
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
-    ui::Application::shared().launch(std::make_shared<StartupDelegate>());
+    ui::Application::shared().launch(AppDelegate::create());
     int status = 0;
     if (console) {
         harness::Console terminal(STDIN_FILENO, std::cout, shots);

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/base/Bundle.h"
 #include "platform/base/NotificationCenter.h"
@@ -68,6 +69,12 @@ void Application::becomeActive() {
 void Application::terminate() {
     if (const auto keep = delegate) keep->willTerminate();
     post(base::kApplicationWillTerminate);
+}
+
+void Application::exit(int status) {
+    terminate();
+    if (exitHandler) return exitHandler(status);
+    std::exit(status);
 }
 
 void Application::moveToBackground() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/json/object.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ public:
     void enterForeground();
     void becomeActive();
     void terminate();
+    // The application ends itself: terminate, then exitHandler with the status. The default
+    // handler ends the process; tests put their own in its place.
+    void exit(int status);
+    std::function<void(int status)> exitHandler;
     // Pressing the home button and coming back: resign + background, foreground + active.
     void moveToBackground();
     void returnToForeground();

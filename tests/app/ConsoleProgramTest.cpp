@@ -38,7 +38,8 @@ protected:
     ProgramRun run(const std::string& environment, const std::string& arguments, const std::string& input) {
         const auto inputFile = home / "input.txt";
         std::ofstream(inputFile) << input;
-        const std::string command = environment + "KAMURO_HOME='" + home.string() + "' '" KAMURO_EXECUTABLE "' " + arguments +
+        // The service's host is a closed loopback port unless told: the start-up road needs no network.
+        const std::string command = "KAMURO_API_HOST=127.0.0.1:9 " + environment + "KAMURO_HOME='" + home.string() + "' '" KAMURO_EXECUTABLE "' " + arguments +
                                     " < '" + inputFile.string() + "' 2>&1";
         ProgramRun result;
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -59,12 +60,22 @@ protected:
     std::filesystem::path home;
 };
 
-TEST_F(ConsoleProgramTest, StartsWithAnEmptyWindowPrintsItsTreeAndQuits) {
+TEST_F(ConsoleProgramTest, StartsOnTheSplashPrintsItsTreeAndQuits) {
     const ProgramRun result = run("--console", "quit\n");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(count(result.output, "--- screen ---"), 1) << result.output;
-    EXPECT_NE(result.output.find("Window (0,0,320,568)"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("<KMSplashViewController>"), std::string::npos) << result.output;
     EXPECT_TRUE(std::filesystem::is_directory(home / "Documents")) << "the home is set up";
+}
+
+TEST_F(ConsoleProgramTest, AFirstStartWalksFromTheSplashToTheGuide) {
+    const ProgramRun result = run("--console", "wait 1.2\ntree\nquit\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    const auto splash = result.output.find("<KMSplashViewController>");
+    const auto guide = result.output.find("<KMGuideViewController>");
+    ASSERT_NE(splash, std::string::npos) << result.output;
+    ASSERT_NE(guide, std::string::npos) << result.output;
+    EXPECT_LT(splash, guide) << result.output;
 }
 
 TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {

@@ -74,6 +74,15 @@ TEST_F(ApplicationTest, LifeCycleEventsCallTheDelegateThenPostTheirNotification)
                        "will terminate", "posted UIApplicationWillTerminateNotification"}));
 }
 
+TEST_F(ApplicationTest, ExitingTerminatesThenHandsTheStatusToTheExitHandler) {
+    observe(base::kApplicationWillTerminate);
+    app.launch(std::make_shared<RecordingDelegate>(log));
+    log.clear();
+    app.exitHandler = [this](int status) { log.push_back("exit " + std::to_string(status)); };
+    app.exit(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"will terminate", "posted UIApplicationWillTerminateNotification", "exit 0"}));
+}
+
 TEST_F(ApplicationTest, EventsOutOfOrderAreIgnored) {
     app.launch(std::make_shared<RecordingDelegate>(log));
     log.clear();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
+
+namespace ui {
+class ViewController;
+}  // namespace ui
+
+// The action "gotourl": opens a web page, inside the application on a screen's navigation
+// stack or, with "new_win" not 0, outside it. The home's command dispatcher runs it directly
+// for pushes and the application's own URLs; pages reach it through the bridge.
+class KMOpenUrlBridgeAction : public KMBaseBridgeAction {
+public:
+    static std::string actionName() { return "gotourl"; }
+
+    // Runs the command with the screen of the action's web view.
+    void startCommand(const boost::json::value& data, bool visible) override;
+    void startCommand(const boost::json::value& data) override;
+    // The action's work: nothing while not visible; otherwise opens pageAddress(data) outside
+    // the application when "new_win" reads as an integer other than 0, else pushes a web page
+    // screen with it, animated, on the screen's navigation controller. An address that may
+    // not be opened that way opens nothing. Answers whether a page was opened.
+    bool startCommand(const boost::json::value& data, bool visible, const std::shared_ptr<ui::ViewController>& viewController);
+
+    // The address of the command: "url" followed by every other key but "new_win" as a query
+    // pair, in the data's order, each pair after "&" ("?" first when the address has neither
+    // "?" nor "#"). Characters not allowed in a URL are escaped; "%XX" escapes stay as they
+    // are, so values the page escaped already are not escaped twice; numbers are plain
+    // decimals. None without a text "url".
+    static std::optional<std::string> pageAddress(const boost::json::object& data);
+    // Whether the address may open inside the application (http or https) or, for "new_win",
+    // be handed to the system (anything that parses as a URL but javascript:, file: and data:).
+    static bool mayOpen(const std::string& address, bool newWindow);
+};

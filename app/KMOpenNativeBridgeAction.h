@@ -1,0 +1,30 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+#include <memory>
+#include <string>
+
+#include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
+
+namespace ui {
+class ViewController;
+}  // namespace ui
+
+// The action "open_native": opens a native page by its page identifier on a screen's
+// navigation stack and hands it the command's inner "data" (an object; anything else reaches
+// the page as an empty object). The home's command dispatcher runs it directly for pushes and
+// the application's own URLs.
+class KMOpenNativeBridgeAction : public KMBaseBridgeAction {
+public:
+    static std::string actionName() { return "open_native"; }
+    static bool singleForWebview() { return true; }
+
+    // The inner "data" of the last command.
+    boost::json::value params;
+
+    void startCommand(const boost::json::value& data, bool visible) override;
+    void startCommand(const boost::json::value& data) override;
+    // Nothing while not visible or for a name that is no page identifier; answers whether a
+    // page was opened.
+    bool startCommand(const boost::json::value& data, bool visible, const std::shared_ptr<ui::ViewController>& viewController);
+};

@@ -1,0 +1,162 @@
+#include "app/KMHomeViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+
+#include "KMKit/KMUserProfileModel.h"
+#include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
+#include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
+#include "account/KMLoginViewController.h"
+#include "platform/base/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/app/StartupFixture.h"
+
+namespace {
+
+boost::json::object json(const char* text) { return boost::json::parse(text).as_object(); }
+
+constexpr const char* kTabPush = R"({"aps": {"alert": "看消息", "cmd": "tab", "data": {"tab_selected": 4}}})";
+
+class KMHomeCommandsTest : public apptest::StartupTest {
+protected:
+    std::shared_ptr<ui::NavigationController> stack() const { return std::dynamic_pointer_cast<ui::NavigationController>(root()); }
+    std::shared_ptr<ui::ViewController> top() const { return stack() ? stack()->topViewController() : nullptr; }
+    std::shared_ptr<KMLoginViewController> login() const {
+        return std::dynamic_pointer_cast<KMLoginViewController>(root()->presentedViewController());
+    }
+    static void logIn(bool loggedIn) { KMUserProfileModel::sharedModel()->isLogin = loggedIn; }
+};
+
+TEST_F(KMHomeCommandsTest, APushOpenedFromOutsideRunsOneAndAHalfSecondsLaterOnTheHome) {
+    logIn(true);
+    auto home = reachHome();
+    stack()->pushViewController(ui::make<ui::ViewController>(), false);
+    home->showSideController();
+    env.advance(1);
+    ui::Application::shared().moveToBackground();
+    ui::Application::shared().deliverRemoteNotification(json(kTabPush));
+    env.advance(1.4);
+    EXPECT_EQ(home->selectedIndex(), 0u);
+    env.advance(0.1);
+    EXPECT_EQ(home->selectedIndex(), 4u);
+    EXPECT_EQ(top(), home) << "back at the home";
+    EXPECT_FALSE(AppDelegate::shared()->notificationDict) << "run and cleared";
+}
+
+TEST_F(KMHomeCommandsTest, LoggedOutTheLogInOpensAndItsEndDecides) {
+    for (const bool success : {true, false}) {
+        SCOPED_TRACE(success ? "logged in" : "cancelled");
+        restart();
+        logIn(false);
+        auto home = reachHome();
+        ui::Application::shared().moveToBackground();
+        ui::Application::shared().deliverRemoteNotification(json(kTabPush));
+        env.advance(1.5);
+        ASSERT_TRUE(login()) << tree();
+        EXPECT_TRUE(AppDelegate::shared()->notificationDict) << "pending while the user logs in";
+        logIn(success);
+        login()->outLoginViewController();
+        env.runUntilIdle();
+        EXPECT_EQ(home->selectedIndex(), success ? 4u : 0u);
+        EXPECT_FALSE(AppDelegate::shared()->notificationDict);
+        env.advance(5);
+        EXPECT_EQ(home->selectedIndex(), success ? 4u : 0u);
+    }
+}
+
+TEST_F(KMHomeCommandsTest, ALaunchPushRunsAfterTheHomeLoadsAndSkipsTheStartUpChecks) {
+    logIn(true);
+    boost::json::object options{{AppDelegate::kLaunchRemoteNotificationKey, json(kTabPush)}};
+    auto home = reachHome(1, options, {{"ios_app_ver", "9.0.0"}, {"ios_app_des", "新版本"}});
+    env.advance(1.5);
+    EXPECT_EQ(home->selectedIndex(), 4u);
+    env.advance(5);
+    EXPECT_FALSE(tester.has(harness::text("版本更新"))) << tree();
+    EXPECT_EQ(server->requestsTo("app/app_message").size(), 0u);
+    EXPECT_EQ(server->requestsTo("third_party/api/order/without_rating").size(), 0u);
+}
+
+TEST_F(KMHomeCommandsTest, PendingPushesWithoutACommandStayAndMalformedOnesAreCleared) {
+    logIn(true);
+    auto home = reachHome();
+    auto delegate = AppDelegate::shared();
+    delegate->notificationDict = json(R"({"aps": {"alert": "订单完成"}})");
+    home->pushNotificationView();
+    EXPECT_TRUE(delegate->notificationDict);
+    delegate->notificationDict = json(R"({"aps": {"cmd": ["tab"]}})");
+    home->pushNotificationView();
+    EXPECT_FALSE(delegate->notificationDict);
+    delegate->notificationDict = json(R"({"aps": {"cmd": "frobnicate", "data": {}}})");
+    home->pushNotificationView();
+    EXPECT_FALSE(delegate->notificationDict) << "an unknown command runs as nothing";
+    EXPECT_EQ(home->selectedIndex(), 0u);
+}
+
+TEST_F(KMHomeCommandsTest, KamuroURLsRunWithoutTheLogInGate) {
+    logIn(false);
+    auto home = reachHome();
+    struct Case { const char* name; std::optional<std::string> url; std::size_t tab; std::optional<std::string> page; };
+    const Case cases[] = {
+        {"tab as text", "kamuro://tab?tab_selected=2", 2, std::nullopt},
+        {"tab out of range", "kamuro://tab?tab_selected=9", 2, std::nullopt},
+        {"capital scheme", "KAMURO://tab?tab_selected=1", 2, std::nullopt},
+        {"unknown command", "kamuro://frob?tab_selected=1", 2, std::nullopt},
+        {"none", std::nullopt, 2, std::nullopt},
+        {"gotourl with an escaped address", "kamuro://gotourl?url=https%3A%2F%2Fm.k.cn%2Fo%3Fa%3D1&new_win=0&carid=7", 2,
+         "https://m.k.cn/o?a=1&carid=7"},
+        {"gotourl with an address without query", "kamuro://gotourl?url=https%3A%2F%2Fm.k.cn%2Fo&carid=7", 2,
+         "https://m.k.cn/o?carid=7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack()->popToRootViewController(false);
+        env.runUntilIdle();
+        home->schemaAction(c.url);
+        env.advance(1);
+        EXPECT_EQ(home->selectedIndex(), c.tab);
+        const auto page = std::dynamic_pointer_cast<KMBridgedWebViewController>(top());
+        EXPECT_EQ(page ? page->url : std::nullopt, c.page) << tree();
+    }
+}
+
+TEST_F(KMHomeCommandsTest, OpenNativeReadsItsTextDataAsAnObjectAndStillOpensThePage) {
+    logIn(true);
+    auto home = reachHome();
+    struct Case { const char* name; std::string url; bool messagePage; std::optional<std::string> address; };
+    const Case cases[] = {
+        {"data as JSON text", "kamuro://open_native?name=msgread&data=%7B%22msgurl%22%3A%22https%3A%2F%2Fm.k.cn%2Fm1%22%7D", true,
+         "https://m.k.cn/m1"},
+        {"data that is no object", "kamuro://open_native?name=msgread&data=oops", true, std::nullopt},
+        {"no such page", "kamuro://open_native?name=nopage&data=%7B%7D", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack()->popToRootViewController(false);
+        env.runUntilIdle();
+        home->schemaAction(c.url);
+        env.advance(1);
+        const auto page = std::dynamic_pointer_cast<KMOpenMessageUrlController>(top());
+        EXPECT_EQ(page != nullptr, c.messagePage) << tree();
+        if (page) {
+            EXPECT_EQ(page->url, c.address);
+        }
+    }
+}
+
+TEST_F(KMHomeCommandsTest, TheStartUpPicturesPageOpensOnceASecondAfterTheHomeAppears) {
+    base::UserDefaults::standard().setString("splash_url", "https://m.k.cn/promo");
+    auto home = reachHome(0, {}, {{"ios_app_ver", "9.0.0"}});
+    env.advance(0.9);
+    EXPECT_EQ(top(), home);
+    env.advance(0.2);
+    const auto page = std::dynamic_pointer_cast<KMBridgedWebViewController>(top());
+    ASSERT_TRUE(page) << tree();
+    EXPECT_EQ(page->url, "https://m.k.cn/promo");
+    EXPECT_FALSE(base::UserDefaults::standard().hasKey("splash_url"));
+    EXPECT_FALSE(home->splashURL);
+    EXPECT_FALSE(tester.has(harness::text("版本更新"))) << "the start-up checks are skipped";
+}
+
+}  // namespace
