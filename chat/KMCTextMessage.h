@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "KMKit/KMFieldTable.h"
+
+// The service's own chat content type, "KMC:TextMessage": a text that the service side sends
+// and the chat shows like an ordinary text message. It travels as the JSON object
+// {"content": text}.
+class KMCTextMessage {
+public:
+    static std::string getObjectName() { return "KMC:TextMessage"; }
+    static std::int32_t persistentFlag() { return 3; }
+    static const KMFieldTable<KMCTextMessage>& fields();
+
+    // The UTF-8 JSON text of the object.
+    std::string encode() const;
+    // Fills `content` from the JSON object's "content" member; anything else leaves it as it is.
+    void decodeWithData(std::string_view jsonData);
+
+    std::optional<std::string> content;
+};
