@@ -99,6 +99,8 @@ public:
     void selectAnnotation(const std::shared_ptr<MapPointAnnotation>& annotation);
     void deselectAnnotation(const std::shared_ptr<MapPointAnnotation>& annotation);
     const std::vector<std::shared_ptr<MapPointAnnotation>>& selectedAnnotations() const { return selected_; }
+    // Puts every annotation view back on its annotation's coordinate (after a coordinate moved).
+    void placeAnnotationViews();
 
     // Overlays.
     void addOverlay(const std::shared_ptr<MapPolyline>& overlay);
@@ -129,7 +131,6 @@ private:
     void reportDidChange(bool animated);
     void panned();
     void pinched();
-    void placeAnnotationViews();
     double worldSize() const;
 
     device::Coordinate center_;
