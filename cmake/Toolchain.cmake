@@ -22,7 +22,9 @@ endif()
 if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
     # The vptr check is off: JavaScriptCore is built without type information, and its own
     # shared-pointer releases resolve to our instrumented copies, which would flag them.
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+    # -O1: the instrumented suite runs several times faster than unoptimised, and the stacks
+    # of the reports stay readable.
+    add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()

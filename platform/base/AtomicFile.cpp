@@ -66,7 +66,11 @@ bool setAside(const std::filesystem::path& file) {
     constexpr int kMaxCopies = 1000;
     for (int copy = 1; copy <= kMaxCopies; ++copy) {
         auto aside = file;
-        aside += copy == 1 ? std::string(".corrupt") : "." + std::to_string(copy) + ".corrupt";
+        if (copy > 1) {
+            aside += ".";
+            aside += std::to_string(copy);
+        }
+        aside += ".corrupt";
         std::error_code error;
         if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found) continue;
         std::filesystem::rename(file, aside, error);

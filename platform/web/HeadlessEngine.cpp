@@ -46,7 +46,8 @@ void HeadlessEngine::loadRequest(const URLRequest& request) {
 }
 
 void HeadlessEngine::loadHTMLString(const std::string& html, const std::string& baseURL) {
-    postNavigation({{baseURL.empty() ? "about:blank" : baseURL}, html}, NavigationType::Other, std::nullopt);
+    Entry entry{URLRequest{baseURL.empty() ? std::string("about:blank") : baseURL}, html};
+    postNavigation(std::move(entry), NavigationType::Other, std::nullopt);
 }
 
 void HeadlessEngine::followLink(const std::string& href) {
