@@ -1,5 +1,6 @@
 #include "platform/ui/CollectionView.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <set>
 
@@ -91,15 +92,31 @@ Rect CollectionView::frameForItemAtIndexPath(const IndexPath& indexPath) {
     return indexPath.item() < items.size() ? items[indexPath.item()] : Rect{};
 }
 
-std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) {
-    ensureLayout();
-    for (std::size_t s = 0; s < geometry_.sections.size(); ++s) {
-        const auto& items = geometry_.sections[s].items;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].contains(point)) return IndexPath::forItem(i, s);
+template <class Visit>
+void CollectionView::forEachItemWithin(double top, double bottom, Visit visit) const {
+    const auto& sections = geometry_.sections;
+    auto section = std::partition_point(sections.begin(), sections.end(),
+                                        [&](const CollectionViewFlowLayout::Section& s) { return s.bottom <= top; });
+    for (; section != sections.end() && section->top <= bottom; ++section) {
+        const auto& lines = section->lines;
+        auto line = std::partition_point(lines.begin(), lines.end(),
+                                         [&](const CollectionViewFlowLayout::Line& l) { return l.bottom < top; });
+        for (; line != lines.end() && line->top <= bottom; ++line) {
+            const std::size_t end = line + 1 == lines.end() ? section->items.size() : (line + 1)->first;
+            for (std::size_t i = line->first; i < end; ++i) {
+                visit(IndexPath::forItem(i, static_cast<std::size_t>(section - sections.begin())), section->items[i]);
+            }
         }
     }
-    return std::nullopt;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) {
+    ensureLayout();
+    std::optional<IndexPath> found;
+    forEachItemWithin(point.y, point.y, [&](const IndexPath& indexPath, const Rect& frame) {
+        if (!found && frame.contains(point)) found = indexPath;
+    });
+    return found;
 }
 
 // ---- Visible views ----
@@ -111,21 +128,27 @@ void CollectionView::updateVisibleViews() {
     ensureLayout();
     const Rect visible = bounds();
     std::set<IndexPath> wanted;
-    for (std::size_t s = 0; s < geometry_.sections.size(); ++s) {
-        const auto& items = geometry_.sections[s].items;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (items[i].intersects(visible)) wanted.insert(IndexPath::forItem(i, s));
-        }
-    }
+    forEachItemWithin(visible.y(), visible.maxY(), [&](const IndexPath& indexPath, const Rect& frame) {
+        if (frame.intersects(visible)) wanted.insert(indexPath);
+    });
     auto source = dataSource.lock();
     cells_.showOnly(
         wanted, *this, 0,
         [&](const IndexPath& indexPath) { return geometry_.sections[indexPath.section].items[indexPath.item()]; },
         [&](const IndexPath& indexPath) { return source ? source->cellForItemAtIndexPath(*this, indexPath) : nullptr; },
         [](CollectionViewCell&, const IndexPath&) {});
-    for (std::size_t s = 0; s < geometry_.sections.size(); ++s) {
-        placeSupplementary(kCollectionElementKindSectionHeader, geometry_.sections[s].header, s, visible);
-        placeSupplementary(kCollectionElementKindSectionFooter, geometry_.sections[s].footer, s, visible);
+    // Headers and footers in view, and those that were shown and have left it.
+    std::set<std::size_t> sections;
+    for (const auto& [key, view] : shownSupplementary_) sections.insert(key.second);
+    const auto& all = geometry_.sections;
+    for (auto section = std::partition_point(all.begin(), all.end(), [&](const auto& s) { return s.bottom <= visible.y(); });
+         section != all.end() && section->top <= visible.maxY(); ++section) {
+        sections.insert(static_cast<std::size_t>(section - all.begin()));
+    }
+    for (std::size_t s : sections) {
+        const bool exists = s < all.size();
+        placeSupplementary(kCollectionElementKindSectionHeader, exists ? all[s].header : Rect{}, s, visible);
+        placeSupplementary(kCollectionElementKindSectionFooter, exists ? all[s].footer : Rect{}, s, visible);
     }
     updating_ = false;
 }

@@ -119,6 +119,10 @@ private:
 
     void ensureLayout();
     void buildLayout();
+    // Visits (index path, frame) of the items on the lines that reach into the band from `top`
+    // to `bottom`, in order; the caller checks the frames.
+    template <class Visit>
+    void forEachItemWithin(double top, double bottom, Visit visit) const;
     void updateVisibleViews();
     void placeSupplementary(const std::string& kind, const Rect& frame, std::size_t section, const Rect& visible);
     void recycleAll();

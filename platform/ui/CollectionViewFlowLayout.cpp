@@ -20,6 +20,7 @@ CollectionViewFlowLayout::Result CollectionViewFlowLayout::layout(CollectionView
     const std::size_t sections = source ? source->numberOfSectionsInCollectionView(view) : 0;
     for (std::size_t s = 0; s < sections; ++s) {
         Section section;
+        section.top = y;
         const EdgeInsets inset = d ? d->insetForSectionAtIndex(view, *this, s) : sectionInset;
         const double lineSpacing = d ? d->minimumLineSpacingForSectionAtIndex(view, *this, s) : minimumLineSpacing;
         const double itemSpacing = d ? d->minimumInteritemSpacingForSectionAtIndex(view, *this, s) : minimumInteritemSpacing;
@@ -29,6 +30,8 @@ CollectionViewFlowLayout::Result CollectionViewFlowLayout::layout(CollectionView
 
         const std::size_t count = source->numberOfItemsInSection(view, s);
         std::vector<Size> sizes;
+        sizes.reserve(count);
+        section.items.reserve(count);
         for (std::size_t i = 0; i < count; ++i) sizes.push_back(d ? d->sizeForItemAtIndexPath(view, *this, {s, i}) : itemSize);
         const double available = width - inset.left - inset.right;
         for (std::size_t first = 0; first < count;) {
@@ -52,6 +55,7 @@ CollectionViewFlowLayout::Result CollectionViewFlowLayout::layout(CollectionView
             } else {
                 gap = (available - itemsWidth) / double(inLine - 1);
             }
+            section.lines.push_back({first, y, y + lineHeight});
             for (std::size_t i = first; i < end; ++i) {
                 section.items.push_back({x, y + (lineHeight - sizes[i].height) / 2, sizes[i].width, sizes[i].height});
                 x += sizes[i].width + gap;
@@ -64,6 +68,7 @@ CollectionViewFlowLayout::Result CollectionViewFlowLayout::layout(CollectionView
         const double footerHeight = (d ? d->referenceSizeForFooterInSection(view, *this, s) : footerReferenceSize).height;
         if (footerHeight > 0) section.footer = {0, y, width, footerHeight};
         y += std::max(0.0, footerHeight);
+        section.bottom = y;
         result.sections.push_back(std::move(section));
     }
     result.contentSize = {width, y};

@@ -25,9 +25,19 @@ public:
     Size headerReferenceSize;   // only the height counts
     Size footerReferenceSize;
 
+    // A line of items: the first item's index and the band the line covers, top to bottom.
+    // Lines and sections follow one another downwards, so those in view are found by search.
+    struct Line {
+        std::size_t first = 0;
+        double top = 0;
+        double bottom = 0;
+    };
     struct Section {
+        double top = 0;      // the section's band, header to footer
+        double bottom = 0;
         Rect header;   // empty when the section has none
         std::vector<Rect> items;
+        std::vector<Line> lines;
         Rect footer;
     };
     struct Result {

@@ -33,6 +33,28 @@ public:
         for (const auto& [indexPath, cell] : shown) recycle(cell);
     }
 
+    // Moves the cells in view and the selection to new index paths after rows were inserted
+    // or deleted: newIndexOf(old) gives the new one, or nothing for a row that is gone (its
+    // cell goes back to the pool, its selection is dropped).
+    template <class NewIndexOf>
+    void remap(NewIndexOf newIndexOf) {
+        auto shown = std::move(visible_);
+        visible_.clear();
+        for (auto& [indexPath, cell] : shown) {
+            if (const std::optional<IndexPath> moved = newIndexOf(indexPath)) visible_[*moved] = std::move(cell);
+            else recycle(cell);
+        }
+        if (selected_) selected_ = newIndexOf(*selected_);
+    }
+
+    // Takes the cell of one index path out of view, so that it is asked again.
+    void recycleAt(const IndexPath& indexPath) {
+        auto it = visible_.find(indexPath);
+        if (it == visible_.end()) return;
+        recycle(it->second);
+        visible_.erase(it);
+    }
+
     // Keeps in view just the cells of `wanted`, in index path order: recycles the others, moves
     // those already shown to frameOf(indexPath), and asks cellFor(indexPath) for the rest
     // (nullptr: none). A new cell goes into `host` at subview position `insertAt` (unless it is

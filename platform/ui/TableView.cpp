@@ -25,6 +25,19 @@ std::shared_ptr<View> titleView(const std::string& title, TableViewStyle style) 
     return view;
 }
 
+// The first index of [0, count) at which `holds` turns true (it is false before, true after).
+template <class Predicate>
+std::size_t firstWhere(std::size_t count, Predicate holds) {
+    std::size_t low = 0;
+    std::size_t high = count;
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (holds(middle)) high = middle;
+        else low = middle + 1;
+    }
+    return low;
+}
+
 }  // namespace
 
 double TableViewDelegate::heightForRowAtIndexPath(TableView& tableView, const IndexPath&) { return tableView.rowHeight; }
@@ -90,14 +103,115 @@ void TableView::reloadData() {
     setNeedsLayout();
 }
 
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
-    auto sorted = indexPaths;
-    std::sort(sorted.begin(), sorted.end());
-    auto selected = cells_.selected();
-    for (const auto& inserted : sorted) {
-        if (selected && selected->section == inserted.section && inserted.row <= selected->row) ++selected->row;
+std::optional<TableView::RowsBySection> TableView::rowsBySection(const std::vector<IndexPath>& indexPaths) const {
+    RowsBySection rows;
+    for (const IndexPath& indexPath : indexPaths) {
+        if (indexPath.section >= sections_.size()) return std::nullopt;
+        rows[indexPath.section].push_back(indexPath.row);
     }
-    cells_.setSelected(selected);
+    for (auto& [section, list] : rows) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return rows;
+}
+
+bool TableView::agreesWithDataSource(const RowsBySection& changed) {
+    auto source = dataSource.lock();
+    if (!source || source->numberOfSectionsInTableView(*this) != sections_.size()) return false;
+    for (const auto& [section, list] : changed) {
+        if (source->numberOfRowsInSection(*this, section) != sections_[section].rowTops.size()) return false;
+    }
+    return true;
+}
+
+double TableView::askRowHeight(TableViewDelegate* delegate, const IndexPath& indexPath) {
+    const double height = delegate ? delegate->heightForRowAtIndexPath(*this, indexPath) : rowHeight;
+    return height < 0 ? rowHeight : height;
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
+    if (!geometryValid_) return reloadGeometryKeepingSelection();
+    const auto self = shared_from_this();
+    const auto inserted = rowsBySection(indexPaths);
+    if (!inserted) return reloadData();
+    if (inserted->empty()) return;
+    // In ascending new positions each insertion lands after the rows that end up before it.
+    for (const auto& [section, list] : *inserted) {
+        Section& geometry = sections_[section];
+        for (std::size_t row : list) {
+            if (row > geometry.rowTops.size()) return reloadData();
+            geometry.rowTops.insert(geometry.rowTops.begin() + static_cast<std::ptrdiff_t>(row), 0);
+            geometry.rowHeights.insert(geometry.rowHeights.begin() + static_cast<std::ptrdiff_t>(row), 0);
+        }
+    }
+    if (!agreesWithDataSource(*inserted)) return reloadData();
+    auto d = tableDelegate();
+    for (const auto& [section, list] : *inserted) {
+        for (std::size_t row : list) sections_[section].rowHeights[row] = askRowHeight(d.get(), {section, row});
+    }
+    cells_.remap([&](IndexPath indexPath) -> std::optional<IndexPath> {
+        if (auto it = inserted->find(indexPath.section); it != inserted->end()) {
+            for (std::size_t row : it->second) {
+                if (row <= indexPath.row) ++indexPath.row;
+            }
+        }
+        return indexPath;
+    });
+    placeFrom(inserted->begin()->first, inserted->begin()->second.front());
+    setNeedsLayout();
+}
+
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
+    if (!geometryValid_) return reloadGeometryKeepingSelection();
+    const auto self = shared_from_this();
+    const auto deleted = rowsBySection(indexPaths);
+    if (!deleted) return reloadData();
+    if (deleted->empty()) return;
+    for (const auto& [section, list] : *deleted) {
+        Section& geometry = sections_[section];
+        if (list.back() >= geometry.rowTops.size()) return reloadData();
+        for (auto row = list.rbegin(); row != list.rend(); ++row) {
+            geometry.rowTops.erase(geometry.rowTops.begin() + static_cast<std::ptrdiff_t>(*row));
+            geometry.rowHeights.erase(geometry.rowHeights.begin() + static_cast<std::ptrdiff_t>(*row));
+        }
+    }
+    if (!agreesWithDataSource(*deleted)) return reloadData();
+    cells_.remap([&](IndexPath indexPath) -> std::optional<IndexPath> {
+        auto it = deleted->find(indexPath.section);
+        if (it == deleted->end()) return indexPath;
+        const auto& list = it->second;
+        const auto before = std::lower_bound(list.begin(), list.end(), indexPath.row);
+        if (before != list.end() && *before == indexPath.row) return std::nullopt;
+        indexPath.row -= static_cast<std::size_t>(before - list.begin());
+        return indexPath;
+    });
+    placeFrom(deleted->begin()->first, deleted->begin()->second.front());
+    setNeedsLayout();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
+    if (!geometryValid_) return reloadGeometryKeepingSelection();
+    const auto self = shared_from_this();
+    const auto reloaded = rowsBySection(indexPaths);
+    if (!reloaded) return reloadData();
+    if (reloaded->empty()) return;
+    for (const auto& [section, list] : *reloaded) {
+        if (list.back() >= sections_[section].rowTops.size()) return reloadData();
+    }
+    if (!agreesWithDataSource(*reloaded)) return reloadData();
+    auto d = tableDelegate();
+    for (const auto& [section, list] : *reloaded) {
+        for (std::size_t row : list) {
+            sections_[section].rowHeights[row] = askRowHeight(d.get(), {section, row});
+            cells_.recycleAt({section, row});
+        }
+    }
+    placeFrom(reloaded->begin()->first, reloaded->begin()->second.front());
+    setNeedsLayout();
+}
+
+void TableView::reloadGeometryKeepingSelection() {
     recycleVisibleCells();
     buildGeometry();
     setNeedsLayout();
@@ -123,33 +237,52 @@ void TableView::buildGeometry() {
     const auto self = shared_from_this();
     auto source = dataSource.lock();
     auto d = tableDelegate();
-    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
     const std::size_t count = source ? source->numberOfSectionsInTableView(*this) : 0;
+    sections_.resize(count);
     for (std::size_t s = 0; s < count; ++s) {
-        Section section;
+        Section& section = sections_[s];
         section.headerView = supplementaryView(true, s);
         double height = d ? d->heightForHeaderInSection(*this, s) : TableViewDelegate::kAutomaticDimension;
         if (height < 0) height = section.headerView ? sectionHeaderHeight : (style_ == TableViewStyle::Grouped ? kGroupedGap : 0);
-        section.headerTop = y;
         section.headerHeight = height;
-        y += height;
         const std::size_t rows = source->numberOfRowsInSection(*this, s);
-        for (std::size_t r = 0; r < rows; ++r) {
-            double row = d ? d->heightForRowAtIndexPath(*this, {s, r}) : rowHeight;
-            if (row < 0) row = rowHeight;
-            section.rowTops.push_back(y);
-            section.rowHeights.push_back(row);
-            y += row;
-        }
+        section.rowHeights.resize(rows);
+        section.rowTops.resize(rows);
+        for (std::size_t r = 0; r < rows; ++r) section.rowHeights[r] = askRowHeight(d.get(), {s, r});
         section.footerView = supplementaryView(false, s);
         height = d ? d->heightForFooterInSection(*this, s) : TableViewDelegate::kAutomaticDimension;
         if (height < 0) height = section.footerView ? sectionFooterHeight : (style_ == TableViewStyle::Grouped ? kGroupedGap : 0);
-        section.footerTop = y;
         section.footerHeight = height;
-        y += height;
-        sections_.push_back(std::move(section));
     }
     if (source) indexTitles_ = source->sectionIndexTitlesForTableView(*this);
+    placeFrom(0, 0);
+}
+
+void TableView::placeFrom(std::size_t first, std::size_t row) {
+    const double tableHeaderHeight = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+    // The running sum goes on from the bottom of what stays in place.
+    double y = tableHeaderHeight;
+    if (first < sections_.size() && row > 0) {
+        y = sections_[first].rowTops[row - 1] + sections_[first].rowHeights[row - 1];
+    } else if (first > 0 && first <= sections_.size()) {
+        y = sections_[first - 1].bottom();
+    }
+    for (std::size_t s = first; s < sections_.size(); ++s) {
+        Section& section = sections_[s];
+        std::size_t r = 0;
+        if (s == first && row > 0) {
+            r = row;
+        } else {
+            section.headerTop = y;
+            y += section.headerHeight;
+        }
+        for (; r < section.rowTops.size(); ++r) {
+            section.rowTops[r] = y;
+            y += section.rowHeights[r];
+        }
+        section.footerTop = y;
+        y += section.footerHeight;
+    }
     if (tableFooterView_) y += tableFooterView_->frame().height();
     setContentSize({bounds().width(), y});
 }
@@ -182,14 +315,25 @@ Rect TableView::rectForHeaderInSection(std::size_t index) {
     return {0, sections_[index].headerTop, bounds().width(), sections_[index].headerHeight};
 }
 
+std::pair<std::size_t, std::size_t> TableView::sectionsWithin(double top, double bottom) const {
+    const auto first = std::partition_point(sections_.begin(), sections_.end(),
+                                            [&](const Section& section) { return section.bottom() <= top; });
+    const auto last = std::partition_point(first, sections_.end(),
+                                           [&](const Section& section) { return section.headerTop < bottom; });
+    return {static_cast<std::size_t>(first - sections_.begin()), static_cast<std::size_t>(last - sections_.begin())};
+}
+
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) {
     ensureGeometry();
     if (point.x < 0 || point.x >= bounds().width()) return std::nullopt;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
+    const std::size_t first = sectionsWithin(point.y, point.y).first;
+    for (std::size_t s = first; s < sections_.size() && sections_[s].headerTop <= point.y; ++s) {
         const Section& section = sections_[s];
-        for (std::size_t r = 0; r < section.rowTops.size(); ++r) {
-            if (point.y >= section.rowTops[r] && point.y < section.rowTops[r] + section.rowHeights[r]) return IndexPath{s, r};
-        }
+        // The last row whose top is at or above the point; it holds the point unless it ends above it.
+        const auto after = std::upper_bound(section.rowTops.begin(), section.rowTops.end(), point.y);
+        if (after == section.rowTops.begin()) continue;
+        const std::size_t r = static_cast<std::size_t>(after - section.rowTops.begin()) - 1;
+        if (point.y < section.rowTops[r] + section.rowHeights[r]) return IndexPath{s, r};
     }
     return std::nullopt;
 }
@@ -211,11 +355,17 @@ void TableView::updateVisibleViews() {
         tableFooterView_->setFrame({0, contentSize().height - height, width, height});
     }
 
+    // Tops only grow, so the rows in view are found by binary search in the sections in view.
+    const double top = visible.y();
+    const double bottom = visible.maxY();
+    const auto sections = width > 0 && visible.height() > 0 ? sectionsWithin(top, bottom) : std::pair<std::size_t, std::size_t>{};
     std::set<IndexPath> wanted;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        for (std::size_t r = 0; r < sections_[s].rowTops.size(); ++r) {
-            const Rect row{0, sections_[s].rowTops[r], width, sections_[s].rowHeights[r]};
-            if (row.intersects(visible)) wanted.insert({s, r});
+    for (std::size_t s = sections.first; s < sections.second; ++s) {
+        const Section& section = sections_[s];
+        std::size_t r = firstWhere(section.rowTops.size(),
+                                   [&](std::size_t k) { return section.rowTops[k] + section.rowHeights[k] > top; });
+        for (; r < section.rowTops.size() && section.rowTops[r] < bottom; ++r) {
+            if (section.rowHeights[r] > 0) wanted.insert({s, r});
         }
     }
     auto source = dataSource.lock();
@@ -225,25 +375,37 @@ void TableView::updateVisibleViews() {
         [&](TableViewCell& cell, const IndexPath& indexPath) {
             if (auto d = tableDelegate()) d->willDisplayCell(*this, cell, indexPath);
         });
-    placeSupplementary(shownHeaders_, true, visible);
-    placeSupplementary(shownFooters_, false, visible);
+    placeSupplementary(shownHeaders_, true, visible, sections);
+    placeSupplementary(shownFooters_, false, visible, sections);
     updating_ = false;
 }
 
-void TableView::placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible) {
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
+void TableView::placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible,
+                                   std::pair<std::size_t, std::size_t> sections) {
+    const auto rectOf = [&](const Section& section) {
+        return Rect{0, header ? section.headerTop : section.footerTop, visible.width(),
+                    header ? section.headerHeight : section.footerHeight};
+    };
+    const auto inView = [&](std::size_t s) {
+        if (s >= sections_.size()) return false;
+        const Section& section = sections_[s];
+        return (header ? section.headerView : section.footerView) && rectOf(section).intersects(visible);
+    };
+    for (auto it = shown.begin(); it != shown.end();) {
+        if (it->first >= sections.first && it->first < sections.second && inView(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->removeFromSuperview();
+        it = shown.erase(it);
+    }
+    for (std::size_t s = sections.first; s < sections.second; ++s) {
+        if (!inView(s)) continue;
         const Section& section = sections_[s];
         const auto& view = header ? section.headerView : section.footerView;
-        const Rect rect{0, header ? section.headerTop : section.footerTop, visible.width(),
-                        header ? section.headerHeight : section.footerHeight};
-        if (view && rect.intersects(visible)) {
-            view->setFrame(rect);
-            if (view->superview().get() != this) addSubview(view);
-            shown[s] = view;
-        } else if (auto it = shown.find(s); it != shown.end()) {
-            it->second->removeFromSuperview();
-            shown.erase(it);
-        }
+        view->setFrame(rectOf(section));
+        if (view->superview().get() != this) addSubview(view);
+        shown[s] = view;
     }
 }
 

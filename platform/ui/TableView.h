@@ -94,8 +94,15 @@ public:
 
     // Asks the data source again; drops the selection.
     void reloadData();
-    // The data source already holds the new rows; selected rows after them move down.
+    // Row updates: the data source already holds the new rows. Only the rows named are asked
+    // for their heights; the rows after them move, keeping their cells and the selection.
+    // Inserted index paths are the rows' new positions, deleted ones their old positions.
+    // When the data source's row counts do not agree with the update, the table reloads.
     void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    // A deleted selected row drops the selection.
+    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    // The rows are asked again for their heights and cells.
+    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
 
     std::size_t numberOfSections();
     std::size_t numberOfRowsInSection(std::size_t section);
@@ -129,6 +136,8 @@ protected:
     TableView(const Rect& frame, TableViewStyle style);
 
 private:
+    // The geometry of a section. Heights are asked once (on reload, or for the rows an update
+    // names); tops are running sums of the heights, redone from the first changed row down.
     struct Section {
         double headerTop = 0;
         double headerHeight = 0;
@@ -138,13 +147,29 @@ private:
         double footerTop = 0;
         double footerHeight = 0;
         std::shared_ptr<View> footerView;
+
+        double bottom() const { return footerTop + footerHeight; }
     };
+    // An update's index paths: by section, the rows in ascending order.
+    using RowsBySection = std::map<std::size_t, std::vector<std::size_t>>;
 
     void ensureGeometry();
     void buildGeometry();
+    // Recomputes the tops from `section`'s first row `row` to the end, and the content height.
+    void placeFrom(std::size_t section, std::size_t row);
+    double askRowHeight(TableViewDelegate* delegate, const IndexPath& indexPath);
+    // Nothing when an index path names no section.
+    std::optional<RowsBySection> rowsBySection(const std::vector<IndexPath>& indexPaths) const;
+    // An update before the first layout: there is nothing to move, so the geometry is built anew.
+    void reloadGeometryKeepingSelection();
+    // Whether the data source's row counts are the ones the geometry now holds.
+    bool agreesWithDataSource(const RowsBySection& changed);
     std::shared_ptr<View> supplementaryView(bool header, std::size_t section);
+    // The sections [first, last) that reach into the band from `top` to `bottom`.
+    std::pair<std::size_t, std::size_t> sectionsWithin(double top, double bottom) const;
     void updateVisibleViews();
-    void placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible);
+    void placeSupplementary(std::map<std::size_t, std::shared_ptr<View>>& shown, bool header, const Rect& visible,
+                            std::pair<std::size_t, std::size_t> sections);
     void recycleVisibleCells();
 
     TableViewStyle style_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -223,6 +226,172 @@ TEST_F(TableViewTest, TheTablesHeaderAndFooterFrameTheRowsAndTheBackgroundStaysI
     t->setContentOffset({0, 50});
     t->layoutIfNeeded();
     EXPECT_EQ(background->frame(), (Rect{0, 50, 320, 440})) << "fills what is shown";
+}
+
+// Named rows in sections, as a screen's model holds them: cells show the names, heights come by
+// name (44 unless set), and the test reads which heights and cells the table asked for.
+class NamedRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<std::vector<std::string>> sections;
+    std::map<std::string, double> heights;
+    Log heightsAsked;
+    Log cellsAsked;
+
+    std::size_t numberOfSectionsInTableView(ui::TableView&) override { return sections.size(); }
+    std::size_t numberOfRowsInSection(ui::TableView&, std::size_t section) override { return sections[section].size(); }
+    std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const IndexPath& path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(name(path));
+        cellsAsked.push_back(name(path));
+        return cell;
+    }
+    std::string titleForHeaderInSection(ui::TableView&, std::size_t section) override { return fmt::format("S{}", section); }
+    double heightForRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+        heightsAsked.push_back(name(path));
+        auto it = heights.find(name(path));
+        return it == heights.end() ? 44 : it->second;
+    }
+    std::string name(const IndexPath& path) const { return sections[path.section][path.row]; }
+};
+
+// What a table shows: each visible cell's text at its frame, and the selected row's name.
+std::string shownRows(ui::TableView& t, const NamedRows& model) {
+    std::string out = fmt::format("content {}\n", t.contentSize().height);
+    for (const auto& path : t.indexPathsForVisibleRows()) {
+        const auto cell = t.cellForRowAtIndexPath(path);
+        const Rect frame = cell->frame();
+        out += fmt::format("{}.{} {} at {} h {}{}\n", path.section, path.row, cell->textLabel()->text(), frame.y(),
+                           frame.height(), cell->isSelected() ? " selected" : "");
+        if (cell->textLabel()->text() != model.name(path)) out += "  ^ shows the wrong row\n";
+    }
+    if (auto selected = t.indexPathForSelectedRow()) out += "selected " + model.name(*selected) + "\n";
+    return out;
+}
+
+TEST_F(TableViewTest, RowUpdatesShowTheRightCellsAtTheRightTopsAndAskOnlyTheChangedRows) {
+    struct Case {
+        const char* name;
+        double offset;
+        std::function<void(NamedRows&, ui::TableView&)> update;
+        Log heightsAsked;
+    };
+    const auto insertAt = [](std::vector<std::size_t> rows, std::size_t section, double height) {
+        return [=](NamedRows& model, ui::TableView& t) {
+            std::vector<IndexPath> paths;
+            for (std::size_t row : rows) {
+                const std::string name = fmt::format("new{}", row);
+                auto& list = model.sections[section];
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(row), name);
+                model.heights[name] = height;
+                paths.push_back({section, row});
+            }
+            t.insertRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Automatic);
+        };
+    };
+    const auto deleteAt = [](std::vector<std::size_t> rows, std::size_t section) {
+        return [=](NamedRows& model, ui::TableView& t) {
+            std::vector<IndexPath> paths;
+            auto& list = model.sections[section];
+            for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(*row));
+                paths.push_back({section, *row});
+            }
+            t.deleteRowsAtIndexPaths(paths, ui::TableViewRowAnimation::Automatic);
+        };
+    };
+    // Section 0: a0..a39, every third row 60 high; section 1: b0..b9. Row a12 is selected.
+    const Case cases[] = {
+        {"insert two in the middle of the view", 400, insertAt({9, 11}, 0, 70), {"new9", "new11"}},
+        {"insert above the view", 400, insertAt({0, 1}, 0, 30), {"new0", "new1"}},
+        {"insert in the next section", 1500, insertAt({3}, 1, 50), {"new3"}},
+        {"append to the last section", 1500, insertAt({10}, 1, 44), {"new10"}},
+        {"delete in the middle of the view, the selected row too", 400, deleteAt({10, 12, 13}, 0), {}},
+        {"delete above the view", 400, deleteAt({0, 2}, 0), {}},
+        {"delete every row in view", 400, deleteAt({8, 9, 10, 11, 12, 13, 14, 15, 16, 17}, 0), {}},
+        {"reload a row with a new height",
+         400,
+         [](NamedRows& model, ui::TableView& t) {
+             model.sections[0][11] = "a11 again";
+             model.heights["a11 again"] = 90;
+             t.reloadRowsAtIndexPaths({{0, 11}}, ui::TableViewRowAnimation::None);
+         },
+         {"a11 again"}},
+        {"counts that disagree with the update reload everything",
+         400,
+         [](NamedRows& model, ui::TableView& t) {
+             model.sections[0].insert(model.sections[0].begin() + 5, {"x", "y"});
+             t.insertRowsAtIndexPaths({{0, 5}}, ui::TableViewRowAnimation::None);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = std::make_shared<NamedRows>();
+        model->sections.resize(2);
+        for (int r = 0; r < 40; ++r) {
+            model->sections[0].push_back(fmt::format("a{}", r));
+            if (r % 3 == 0) model->heights[model->sections[0].back()] = 60;
+        }
+        for (int r = 0; r < 10; ++r) model->sections[1].push_back(fmt::format("b{}", r));
+        const auto show = [&](double offset) {
+            auto t = ui::TableView::create(Rect{0, 0, 320, 440});
+            t->dataSource = model;
+            t->delegate = model;
+            t->setContentOffset({0, offset});
+            t->layoutIfNeeded();
+            return t;
+        };
+        auto t = show(c.offset);
+        t->selectRowAtIndexPath(IndexPath{0, 12}, false, ui::TableViewScrollPosition::None);
+        model->heightsAsked.clear();
+        model->cellsAsked.clear();
+        std::vector<std::string> shownBefore;
+        for (const auto& cell : t->visibleCells()) shownBefore.push_back(cell->textLabel()->text());
+
+        c.update(*model, *t);
+        t->layoutIfNeeded();
+        const std::string updated = shownRows(*t, *model);
+        const bool reloaded = std::string(c.name).find("reload everything") != std::string::npos;
+        if (!reloaded) {
+            EXPECT_EQ(model->heightsAsked, c.heightsAsked);
+            // Rows that stay in view keep their cells; only rows new to the view are asked.
+            for (const auto& asked : model->cellsAsked) {
+                EXPECT_EQ(std::count(shownBefore.begin(), shownBefore.end(), asked), 0) << asked << " was asked again";
+            }
+        }
+
+        // A table built afresh from the same rows shows the same (the selection aside).
+        auto fresh = show(c.offset);
+        if (auto selected = t->indexPathForSelectedRow()) fresh->selectRowAtIndexPath(selected, false, ui::TableViewScrollPosition::None);
+        EXPECT_EQ(updated, shownRows(*fresh, *model));
+        EXPECT_EQ(updated.find("wrong row"), std::string::npos) << updated;
+        const bool selectedKept = std::find(model->sections[0].begin(), model->sections[0].end(), "a12") != model->sections[0].end();
+        EXPECT_EQ(updated.find("selected a12") != std::string::npos, selectedKept && !reloaded) << updated;
+    }
+}
+
+TEST_F(TableViewTest, HeightsAreAskedOncePerReloadAndNotWhileScrolling) {
+    auto model = std::make_shared<NamedRows>();
+    model->sections = {{}};
+    for (int r = 0; r < 1000; ++r) model->sections[0].push_back(fmt::format("r{}", r));
+    auto t = ui::TableView::create(Rect{0, 0, 320, 440});
+    t->dataSource = model;
+    t->delegate = model;
+    t->layoutIfNeeded();
+    EXPECT_EQ(model->heightsAsked.size(), 1000u);
+    for (double y : {0.0, 5000.0, 43999.0, 20000.0}) {
+        t->setContentOffset({0, y});
+        t->layoutIfNeeded();
+        const auto shown = t->indexPathsForVisibleRows();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front().row, static_cast<std::size_t>(y / 44)) << y;
+        EXPECT_EQ(shown.back().row, std::min<std::size_t>(999, static_cast<std::size_t>((y + 440 - 1) / 44))) << y;
+    }
+    EXPECT_EQ(model->heightsAsked.size(), 1000u) << "scrolling asks no heights";
+    t->reloadData();
+    t->layoutIfNeeded();
+    EXPECT_EQ(model->heightsAsked.size(), 2000u);
 }
 
 }  // namespace
