@@ -8,37 +8,29 @@ namespace {
 
 constexpr double kEpsilon = 1e-9;
 
-// One decoded character and the bytes it takes in the UTF-8 text.
+// One character decoded in place: its code and the bytes it takes.
 struct Character {
     char32_t code;
-    std::string_view bytes;
+    std::size_t length;
 };
 
-// Decodes UTF-8; a malformed byte stands for itself so that measuring never fails.
-std::vector<Character> decode(std::string_view text) {
-    std::vector<Character> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        if (i + length > text.size()) length = 1;
-        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                length = 1;
-                code = lead;
-                break;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        out.push_back({code, text.substr(i, length)});
-        i += length;
+// Decodes the UTF-8 character at `at`; a malformed byte stands for itself so that measuring
+// never fails.
+Character decodeAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    if (at + length > text.size()) length = 1;
+    char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return {lead, 1};
+        code = (code << 6) | (next & 0x3F);
     }
-    return out;
+    return {code, length};
 }
 
 bool isWide(char32_t c) {
+    if (c < 0x1100) return false;   // Latin, Greek, Cyrillic and the like: the common case first
     return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3040 && c <= 0xA4CF) ||
            (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
@@ -51,77 +43,122 @@ std::shared_ptr<TextMeasurer>& installed() {
     return measurer;
 }
 
-// Greedy line filling for one paragraph (no line breaks inside).
+// Greedy line filling for one paragraph (no line breaks inside), in place: each line is handed
+// to `emit(begin, end, width)` as the byte range of the paragraph it covers ("\r" inside it
+// counts as nothing) and the sum of its advances, added up in order.
+template <class Emit>
 class LineFiller {
 public:
-    LineFiller(const TextMeasurer& measurer, const Font& font, double maxWidth, std::vector<std::string>& lines)
-        : measurer_(measurer), font_(font), maxWidth_(maxWidth), lines_(lines) {}
+    LineFiller(const TextMeasurer& measurer, const Font& font, double maxWidth, Emit& emit)
+        : measurer_(measurer), font_(font), maxWidth_(maxWidth), emit_(emit) {}
 
-    void fill(const std::vector<Character>& characters) {
+    void fill(std::string_view paragraph) {
+        text_ = paragraph;
         std::size_t i = 0;
-        while (i < characters.size()) {
-            if (isSpace(characters[i].code)) {
-                if (line_.empty() && !started_) {
-                    place(characters[i]);   // leading blanks of a paragraph are content
-                } else {
-                    pending_.push_back(characters[i]);
-                }
-                ++i;
+        while (i < text_.size()) {
+            const Character c = decodeAt(text_, i);
+            if (c.code == '\r') {
+                i += c.length;
                 continue;
             }
-            std::size_t end = i + 1;
-            if (!isWide(characters[i].code)) {
-                while (end < characters.size() && !isSpace(characters[end].code) && !isWide(characters[end].code)) ++end;
+            if (isSpace(c.code)) {
+                if (lineEmpty_ && !started_) {
+                    place(i, c);   // leading blanks of a paragraph are content
+                } else {
+                    if (pendingBegin_ == pendingEnd_) pendingBegin_ = i;
+                    pendingEnd_ = i + c.length;
+                }
+                i += c.length;
+                continue;
             }
-            placeWord(characters, i, end);
+            std::size_t end = i + c.length;
+            if (!isWide(c.code)) {
+                while (end < text_.size()) {
+                    const Character next = decodeAt(text_, end);
+                    if (next.code != '\r' && (isSpace(next.code) || isWide(next.code))) break;
+                    end += next.length;
+                }
+            }
+            placeWord(i, end);
             i = end;
         }
-        lines_.push_back(line_);
+        emit_(lineBegin_, lineEnd_, width_);
     }
 
 private:
-    double widthOf(const std::vector<Character>& characters, std::size_t from, std::size_t to) const {
+    // Calls each(offset, character, advance) for the characters of [from, to), "\r" left out.
+    template <class Each>
+    void forEach(std::size_t from, std::size_t to, Each each) const {
+        for (std::size_t k = from; k < to;) {
+            const Character c = decodeAt(text_, k);
+            if (c.code != '\r') each(k, c, measurer_.advance(c.code, font_));
+            k += c.length;
+        }
+    }
+
+    double widthOf(std::size_t from, std::size_t to) const {
         double width = 0;
-        for (std::size_t k = from; k < to; ++k) width += measurer_.advance(characters[k].code, font_);
+        forEach(from, to, [&](std::size_t, const Character&, double advance) { width += advance; });
         return width;
     }
 
-    void place(const Character& character) {
-        line_ += character.bytes;
-        width_ += measurer_.advance(character.code, font_);
+    void place(std::size_t at, const Character& c, double advance) {
+        if (lineEmpty_) lineBegin_ = at;
+        lineEmpty_ = false;
+        lineEnd_ = at + c.length;
+        width_ += advance;
     }
+    void place(std::size_t at, const Character& c) { place(at, c, measurer_.advance(c.code, font_)); }
 
-    void breakLine() {
-        lines_.push_back(line_);
-        line_.clear();
+    void breakLine(std::size_t at) {
+        emit_(lineBegin_, lineEnd_, width_);
+        lineBegin_ = lineEnd_ = at;
+        lineEmpty_ = true;
         width_ = 0;
-        pending_.clear();
+        pendingBegin_ = pendingEnd_ = 0;
     }
 
-    void placeWord(const std::vector<Character>& characters, std::size_t from, std::size_t to) {
+    void placeWord(std::size_t from, std::size_t to) {
         started_ = true;
-        double spaces = 0;
-        for (const Character& c : pending_) spaces += measurer_.advance(c.code, font_);
-        const double word = widthOf(characters, from, to);
-        if (!line_.empty() && width_ + spaces + word > maxWidth_ + kEpsilon) breakLine();
-        for (const Character& c : pending_) place(c);
-        pending_.clear();
-        for (std::size_t k = from; k < to; ++k) {
-            const double advance = measurer_.advance(characters[k].code, font_);
-            if (!line_.empty() && width_ + advance > maxWidth_ + kEpsilon) breakLine();
-            place(characters[k]);
-        }
+        const double spaces = widthOf(pendingBegin_, pendingEnd_);
+        const double word = widthOf(from, to);
+        if (!lineEmpty_ && width_ + spaces + word > maxWidth_ + kEpsilon) breakLine(from);
+        forEach(pendingBegin_, pendingEnd_, [&](std::size_t at, const Character& c, double advance) { place(at, c, advance); });
+        pendingBegin_ = pendingEnd_ = 0;
+        forEach(from, to, [&](std::size_t at, const Character& c, double advance) {
+            if (!lineEmpty_ && width_ + advance > maxWidth_ + kEpsilon) breakLine(at);
+            place(at, c, advance);
+        });
     }
 
     const TextMeasurer& measurer_;
     const Font& font_;
     double maxWidth_;
-    std::vector<std::string>& lines_;
-    std::string line_;
+    Emit& emit_;
+    std::string_view text_;
+    std::size_t lineBegin_ = 0;
+    std::size_t lineEnd_ = 0;
+    bool lineEmpty_ = true;
     double width_ = 0;
-    std::vector<Character> pending_;
+    std::size_t pendingBegin_ = 0;   // the blanks met since the last word, not yet placed
+    std::size_t pendingEnd_ = 0;
     bool started_ = false;
 };
+
+// Fills every paragraph of the text (split at "\n") into lines, handing each to `emit` with the
+// paragraph it belongs to.
+template <class Emit>
+void fillParagraphs(const TextMeasurer& measurer, std::string_view text, const Font& font, double maxWidth, Emit emit) {
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        const std::string_view paragraph = text.substr(begin, end - begin);
+        auto emitLine = [&](std::size_t from, std::size_t to, double width) { emit(paragraph.substr(from, to - from), width); };
+        LineFiller<decltype(emitLine)>(measurer, font, maxWidth, emitLine).fill(paragraph);
+        if (end == text.size()) return;
+        begin = end + 1;
+    }
+}
 
 }  // namespace
 
@@ -141,35 +178,43 @@ double TextMeasurer::lineHeight(const Font& font) const { return font.pointSize 
 Size TextMeasurer::oneLineSize(std::string_view text, const Font& font) const {
     if (text.empty()) return {};
     double width = 0;
-    for (const Character& c : decode(text)) width += advance(c.code, font);
+    for (std::size_t i = 0; i < text.size();) {
+        const Character c = decodeAt(text, i);
+        width += advance(c.code, font);
+        i += c.length;
+    }
     return {width, lineHeight(font)};
 }
 
 std::vector<std::string> TextMeasurer::wrappedLines(std::string_view text, const Font& font, double maxWidth) const {
     std::vector<std::string> lines;
-    std::vector<Character> paragraph;
-    for (const Character& c : decode(text)) {
-        if (c.code == '\n') {
-            LineFiller(*this, font, maxWidth, lines).fill(paragraph);
-            paragraph.clear();
-        } else if (c.code != '\r') {
-            paragraph.push_back(c);
+    fillParagraphs(*this, text, font, maxWidth, [&](std::string_view line, double) {
+        std::string& kept = lines.emplace_back();
+        kept.reserve(line.size());
+        for (char byte : line) {
+            if (byte != '\r') kept += byte;
         }
-    }
-    LineFiller(*this, font, maxWidth, lines).fill(paragraph);
+    });
     return lines;
 }
 
 Size TextMeasurer::wrappedSize(std::string_view text, const Font& font, double maxWidth, double maxHeight,
                                double lineSpacing) const {
     if (text.empty()) return {};
-    const std::vector<std::string> lines = wrappedLines(text, font, maxWidth);
     const double lh = lineHeight(font);
     const double fitting = std::floor((maxHeight + lineSpacing + kEpsilon) / (lh + lineSpacing));
-    std::size_t count = lines.size();
-    if (fitting < static_cast<double>(count)) count = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(0.0, fitting)));
+    std::size_t count = 0;
     double width = 0;
-    for (std::size_t i = 0; i < count; ++i) width = std::max(width, oneLineSize(lines[i], font).width);
+    double firstWidth = 0;
+    fillParagraphs(*this, text, font, maxWidth, [&](std::string_view, double lineWidth) {
+        if (count == 0) firstWidth = lineWidth;
+        if (!(static_cast<double>(count) >= fitting)) width = std::max(width, lineWidth);   // the lines that fit
+        ++count;
+    });
+    if (fitting < static_cast<double>(count)) {
+        count = std::max<std::size_t>(1, static_cast<std::size_t>(std::max(0.0, fitting)));
+        if (fitting < 1) width = firstWidth;
+    }
     return {width, count * lh + (count - 1) * lineSpacing};
 }
 
