@@ -29,6 +29,16 @@ double argumentNumber(GPtrArray* args, guint index) {
     return jsc_value_to_double(static_cast<JSCValue*>(g_ptr_array_index(args, index)));
 }
 
+// The virtual machine (context group) of every page: made on first use, kept for the process.
+JSCVirtualMachine* sharedVirtualMachine() {
+    static JSCVirtualMachine* const machine = jsc_virtual_machine_new();
+    return machine;
+}
+
+std::size_t liveContextCount = 0;
+
+void contextFinalized(gpointer, GObject*) { --liveContextCount; }
+
 }  // namespace
 
 struct ScriptDocument::Impl : std::enable_shared_from_this<Impl> {
@@ -74,7 +84,9 @@ void ScriptDocument::Impl::addHook(JSCValue* hooks, const char* name, void (*cal
 }
 
 void ScriptDocument::Impl::install(const std::string& url, const std::string& title) {
-    context = jsc_context_new();
+    context = jsc_context_new_with_virtual_machine(sharedVirtualMachine());
+    ++liveContextCount;
+    g_object_weak_ref(G_OBJECT(context), &contextFinalized, nullptr);
     JSCValue* hooks = jsc_value_new_object(context, nullptr, nullptr);
     addHook(hooks, "navigate", &Impl::navigate);
     addHook(hooks, "navigateFrame", &Impl::navigateFrame);
@@ -130,6 +142,8 @@ std::optional<std::string> ScriptDocument::evaluate(std::string_view script, con
     if (value) g_object_unref(value);
     return result;
 }
+
+std::size_t ScriptDocument::liveContexts() { return liveContextCount; }
 
 std::string ScriptDocument::title() {
     return evaluate("String(document.title)").value_or("");

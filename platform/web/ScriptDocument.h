@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,8 +9,10 @@
 namespace web {
 
 // One page of the headless engine: a JavaScriptCore context with the document shim installed,
-// in which the page's scripts and evaluated scripts run. Its timers run on the UI run loop and
-// end with the document. UI thread only.
+// in which the page's scripts and evaluated scripts run. Every page's context lives in one
+// virtual machine shared by all pages, so a page costs a global object, not a heap; the
+// context is released with the document. Its timers run on the UI run loop and end with the
+// document. UI thread only.
 class ScriptDocument {
 public:
     // What the page's scripts ask of the engine that shows the page. The calls arrive while a
@@ -33,6 +36,10 @@ public:
     // `sourceURL` names the script in error reports.
     std::optional<std::string> evaluate(std::string_view script, const std::string& sourceURL = {});
     std::string title();
+
+    // How many pages' script contexts exist, released or not by their documents: a context
+    // outlives its document only while something still holds one of its values.
+    static std::size_t liveContexts();
 
 private:
     struct Impl;

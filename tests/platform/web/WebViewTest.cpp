@@ -9,6 +9,7 @@
 
 #include "platform/net/FakeTransport.h"
 #include "platform/ui/Renderer.h"
+#include "platform/web/ScriptDocument.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -349,6 +350,31 @@ TEST_F(WebViewTest, APageIsDrawnAsABoxWithItsTitle) {
     open("https://h5.example.com/wallet.html", "wallet.html", "<html><head><title>钱包</title></head></html>");
     ASSERT_EQ(webView->title(), "钱包");
     EXPECT_TRUE(inkedTitle());
+}
+
+TEST_F(WebViewTest, APagesScriptContextIsReleasedWhenThePageOrItsViewGoes) {
+    const std::size_t before = web::ScriptDocument::liveContexts();
+    // A page that keeps values, a pending timer and a frame, and hands a value out to a script.
+    const std::string page = R"(<script>
+        var kept = {rows: [1, 2, 3], self: null}; kept.self = kept;
+        setTimeout(function () { kept.fired = true; }, 5000);
+        var frame = document.createElement('iframe');
+        document.body.appendChild(frame);
+        frame.src = 'https://h5.example.com/frame.html';
+    </script>)";
+    webView->loadHTMLString(page, "https://h5.example.com/one.html");
+    env.runUntilIdle();
+    EXPECT_EQ(evaluate("kept.rows.length"), "3");
+    EXPECT_EQ(web::ScriptDocument::liveContexts(), before + 1);
+
+    webView->loadHTMLString(page, "https://h5.example.com/two.html");
+    env.runUntilIdle();
+    EXPECT_EQ(evaluate("location.href"), "https://h5.example.com/two.html");
+    EXPECT_EQ(web::ScriptDocument::liveContexts(), before + 1) << "the first page's context went with it";
+
+    webView.reset();
+    env.advance(10);
+    EXPECT_EQ(web::ScriptDocument::liveContexts(), before) << "the view took its page's context with it";
 }
 
 }  // namespace
