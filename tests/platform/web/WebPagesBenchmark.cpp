@@ -22,33 +22,37 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// A page whose script builds a little model and a timer, as the service's pages do.
-const std::string kPage = R"(<title>Orders</title><script>
+// A page whose script builds a model of `objects` orders and a timer, as the service's pages do.
+std::string page(long objects) {
+    return R"(<title>Orders</title><script>
     var orders = [];
-    for (var i = 0; i < 2000; i++) orders.push({id: i, title: 'order ' + i, paid: i % 2 === 0});
+    for (var i = 0; i < )" + std::to_string(objects) + R"(; i++) orders.push({id: i, title: 'order ' + i, paid: i % 2 === 0});
     var tick = setTimeout(function () { orders.length = 0; }, 60000);
     document.title = 'Orders ' + orders.length;
 </script>)";
+}
 
-void openAndClosePage(testsupport::TaskEnvironment& env, int index) {
+void openAndClosePage(testsupport::TaskEnvironment& env, const std::string& html, int index) {
     auto view = ui::make<web::WebView>(ui::Rect(0, 0, 320, 480));
-    view->loadHTMLString(kPage, "https://h5.example.com/orders/" + std::to_string(index) + ".html");
+    view->loadHTMLString(html, "https://h5.example.com/orders/" + std::to_string(index) + ".html");
     env.runUntilIdle();
     benchmark::DoNotOptimize(view->title());
     view.reset();
     env.runUntilIdle();
 }
 
+// Argument: the objects each page's script makes.
 void BM_FiftyPagesOpenedAndClosed(benchmark::State& state) {
     testsupport::TaskEnvironment env;
+    const std::string html = page(state.range(0));
     for (auto _ : state) {
-        openAndClosePage(env, 0);
+        openAndClosePage(env, html, 0);
         const double afterFirst = residentMegabytes();
-        for (int page = 1; page < 50; ++page) openAndClosePage(env, page);
+        for (int index = 1; index < 50; ++index) openAndClosePage(env, html, index);
         state.counters["rss_growth_MB"] = residentMegabytes() - afterFirst;
     }
 }
-BENCHMARK(BM_FiftyPagesOpenedAndClosed)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiftyPagesOpenedAndClosed)->Arg(10)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
