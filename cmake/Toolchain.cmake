@@ -24,8 +24,11 @@ if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
     # shared-pointer releases resolve to our instrumented copies, which would flag them.
     # -O1: the instrumented suite runs several times faster than unoptimised, and the stacks
     # of the reports stay readable.
+    # -Wmaybe-uninitialized is left to the Release build, which CI compiles too: with the
+    # instrumentation at -O1, GCC 12 reports libstdc++'s own std::regex state copies as maybe
+    # uninitialised (a known false positive of the compiler).
     add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
+                        -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
