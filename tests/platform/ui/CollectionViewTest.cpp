@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,50 @@ TEST_F(CollectionViewTest, ATapSelectsTheItemUnderIt) {
     EXPECT_TRUE(view->cellForItemAtIndexPath({0, 5})->isSelected());
     view->reloadData();
     EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
+}
+
+// Items of varied sizes: a line is as high as its tallest item, and the others sit in its middle.
+class MixedTiles : public Tiles {
+public:
+    ui::Size sizeForItemAtIndexPath(ui::CollectionView&, const ui::CollectionViewFlowLayout&, const IndexPath& p) override {
+        return {60.0 + static_cast<double>(p.row % 3) * 20, 40.0 + static_cast<double>((p.row * 7) % 5) * 15};
+    }
+};
+
+TEST_F(CollectionViewTest, TheItemsInViewAndUnderAPointAreThoseWhoseFramesSaySo) {
+    auto mixed = std::make_shared<MixedTiles>();
+    mixed->counts = {25, 0, 40, 7};
+    layout->headerReferenceSize = {0, 24};
+    view->dataSource = mixed;
+    view->delegate = mixed;
+    view->reloadData();
+    const double bottom = view->contentSize().height - view->bounds().height();
+    ASSERT_GT(bottom, 1000);
+    for (double y : {0.0, 37.5, 333.0, 900.0, 1000.25, bottom}) {
+        SCOPED_TRACE(y);
+        view->setContentOffset({0, y});
+        view->layoutIfNeeded();
+        // Every item's frame, checked one by one.
+        std::vector<std::pair<IndexPath, Rect>> frames;
+        for (std::size_t s = 0; s < mixed->counts.size(); ++s) {
+            for (std::size_t i = 0; i < mixed->counts[s]; ++i) frames.push_back({{s, i}, view->frameForItemAtIndexPath({s, i})});
+        }
+        std::vector<IndexPath> inView;
+        for (const auto& [path, frame] : frames) {
+            if (frame.intersects(view->bounds())) inView.push_back(path);
+        }
+        EXPECT_EQ(view->indexPathsForVisibleItems(), inView);
+        for (double x = 5; x < 320; x += 23) {
+            for (double dy : {0.0, 45.0, 190.0, 399.0}) {
+                const ui::Point point{x, y + dy};
+                std::optional<IndexPath> under;
+                for (const auto& [path, frame] : frames) {
+                    if (!under && frame.contains(point)) under = path;
+                }
+                EXPECT_EQ(view->indexPathForItemAtPoint(point), under) << x << "," << point.y;
+            }
+        }
+    }
 }
 
 }  // namespace
