@@ -232,12 +232,12 @@ std::shared_ptr<View> TableView::supplementaryView(bool header, std::size_t sect
 
 void TableView::buildGeometry() {
     geometryValid_ = true;
-    sections_.clear();
     indexTitles_.clear();
     const auto self = shared_from_this();
     auto source = dataSource.lock();
     auto d = tableDelegate();
     const std::size_t count = source ? source->numberOfSectionsInTableView(*this) : 0;
+    // Every field is set again below; the row lists keep their storage from the last build.
     sections_.resize(count);
     for (std::size_t s = 0; s < count; ++s) {
         Section& section = sections_[s];
