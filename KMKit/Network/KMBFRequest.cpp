@@ -16,6 +16,7 @@
 #include "KMKit/Network/KMAPISettings.h"
 #include "KMKit/Network/KMJSONText.h"
 #include "KMKit/Network/KMRequestParams.h"
+#include "KMKit/Network/KMUploadOperation.h"
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
@@ -113,7 +114,7 @@ std::optional<std::string> addressOf(const net::Session& session, const std::str
     return std::nullopt;
 }
 
-net::Request buildRequest(std::string url, const boost::json::object& params, const KMImages& images,
+net::Request buildRequest(std::string url, const boost::json::object& params,
                           bool isPostMethod) {
     net::Request request;
     request.method = isPostMethod ? net::Method::Post : net::Method::Get;
@@ -125,16 +126,23 @@ net::Request buildRequest(std::string url, const boost::json::object& params, co
         return request;
     }
     for (auto& [name, value] : pairs) request.textParts.push_back({std::move(name), std::move(value)});
+    return request;
+}
+
+// The file parts of a post, in the order of their names: images as JPEG, readable local files
+// as they are. Made on the background queue (a camera photo takes tens of milliseconds).
+std::vector<net::FilePart> fileParts(const KMImages& images) {
+    std::vector<net::FilePart> parts;
     for (const auto& [name, value] : images) {
         if (const auto* image = std::get_if<std::shared_ptr<ui::Image>>(&value)) {
             if (!*image) continue;
             auto jpeg = ui::jpegRepresentation(**image, kImageJPEGQuality);
-            if (!jpeg.empty()) request.fileParts.push_back({name, "img.jpg", "image/jpeg", std::move(jpeg)});
+            if (!jpeg.empty()) parts.push_back({name, "img.jpg", "image/jpeg", std::move(jpeg)});
         } else if (auto part = filePart(name, std::get<std::string>(value))) {
-            request.fileParts.push_back(std::move(*part));
+            parts.push_back(std::move(*part));
         }
     }
-    return request;
+    return parts;
 }
 
 // What a request and its completion steps share: whether the one report has been made, the
@@ -205,17 +213,21 @@ std::shared_ptr<net::Operation> KMBFRequest::requestWithParams(const boost::json
     const std::shared_ptr<net::Session> session = sharedRequestManager();
     auto url = addressOf(*session, relativePath);
     if (!url) return failedRequestWithResult(std::move(result));
-    net::Request request = buildRequest(std::move(*url), withEnvelope(params), images, isPostMethod);
+    net::Request request = buildRequest(std::move(*url), withEnvelope(params), isPostMethod);
 
     // The first of answer, failure and time-out reports; whatever comes later is dropped.
     auto state = std::make_shared<RequestState>();
-    auto operation = net::Transport::shared()->send(
-        std::move(request), [state, result, decode](const net::Response& response) {
-            if (state->reported) return;
-            state->reported = true;
-            if (state->timeoutTask) base::RunLoop::main().cancel(state->timeoutTask);
-            deliver(state->operation.lock(), response, result, decode);
-        });
+    auto completion = [state, result, decode](const net::Response& response) {
+        if (state->reported) return;
+        state->reported = true;
+        if (state->timeoutTask) base::RunLoop::main().cancel(state->timeoutTask);
+        deliver(state->operation.lock(), response, result, decode);
+    };
+    // A post with pictures or files is sent once its parts are made; the time-out runs from now.
+    std::shared_ptr<net::Operation> operation =
+        isPostMethod && !images.empty()
+            ? KMUploadOperation::start(std::move(request), [images] { return fileParts(images); }, std::move(completion))
+            : net::Transport::shared()->send(std::move(request), std::move(completion));
     state->operation = operation;
     if (timeout > 0) {
         state->timeoutTask = base::dispatchAfter(static_cast<double>(timeout), [state, result] {

@@ -76,8 +76,9 @@ public:
     static std::shared_ptr<net::Session> sharedRequestManager(bool recreate = false);
 
     // The generic request. `relativePath` is resolved against the session's base URL (an
-    // absolute URL is used as it is); images are sent by POST only; `timeout` in seconds,
-    // 0 for none. The result block receives the operation (none after a time-out), the status
+    // absolute URL is used as it is); images are sent by POST only, encoded (and files read)
+    // on the background queue before the request goes out, in the order of their names;
+    // `timeout` in seconds from this call, 0 for none. The result block receives the operation (none after a time-out), the status
     // and the data. Returns the started operation, which the caller may cancel.
     static std::shared_ptr<net::Operation> requestWithParams(const boost::json::object& params, const KMImages& images,
                                                              const std::string& relativePath, bool isPostMethod,

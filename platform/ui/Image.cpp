@@ -86,7 +86,7 @@ std::shared_ptr<Image> Image::withPixels(int pixelWidth, int pixelHeight, std::v
     std::shared_ptr<Image> image(new Image);
     image->pixelWidth_ = pixelWidth;
     image->pixelHeight_ = pixelHeight;
-    image->pixels_ = std::move(rgba);
+    image->pixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
     image->scale_ = scale;
     image->orientation_ = orientation;
     return image;
@@ -116,8 +116,13 @@ std::shared_ptr<Image> Image::withOrientation(double scale, ImageOrientation ori
     return image;
 }
 
+const std::vector<std::uint8_t>& Image::pixels() const {
+    static const std::vector<std::uint8_t> none;
+    return pixels_ ? *pixels_ : none;
+}
+
 Size Image::size() const {
-    if (pixels_.empty()) return pointSize_;
+    if (!pixels_) return pointSize_;
     const Size size{pixelWidth_ / scale_, pixelHeight_ / scale_};
     return swapsSides(orientation_) ? Size{size.height, size.width} : size;
 }

@@ -44,7 +44,9 @@ public:
     const std::string& name() const { return name_; }   // empty for bitmaps and colour images
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }   // empty for named images
+    // Empty for named and colour images. Images made from one another with another scale,
+    // orientation or cap insets share these pixels: they are never copied, as they never change.
+    const std::vector<std::uint8_t>& pixels() const;
     double scale() const { return scale_; }
     ImageOrientation orientation() const { return orientation_; }
     const EdgeInsets& capInsets() const { return capInsets_; }
@@ -58,7 +60,7 @@ private:
     Size pointSize_;   // named and colour images
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels_;
     double scale_ = 1;
     ImageOrientation orientation_ = ImageOrientation::Up;
     EdgeInsets capInsets_;

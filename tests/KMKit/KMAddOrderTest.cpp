@@ -159,6 +159,7 @@ TEST(KMAddOrderTest, PlacingAWashOrderSendsTheFormAndTwoJPEGPhotosOverTheWire) {
     std::shared_ptr<KMOrderAddModel> placed;
     KMBFRequest::addOrderRequestWithResult(
         [&](auto, const KMRequestError&, std::shared_ptr<KMOrderAddModel> model) { placed = std::move(model); }, order);
+    env.runBackground();   // the photos are encoded there
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return placed != nullptr; }));
 
     const auto received = server.requests().at(0);

@@ -70,6 +70,8 @@ Sent EndpointTableTest::run(const EndpointCase& c) {
     const std::size_t before = fake->requests().size();
     auto outcome = std::make_shared<Outcome>();
     c.call(outcome);
+    env.runBackground();   // the parts of an upload are made there before it is sent
+    env.runUntilIdle();
     if (fake->requests().size() != before + 1) {
         ADD_FAILURE() << "the call sent " << fake->requests().size() - before << " requests";
         return {};

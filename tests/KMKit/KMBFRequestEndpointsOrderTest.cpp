@@ -344,6 +344,7 @@ TEST_F(KMBFRequestOrderWireTest, TheComplaintIsAMultipartPostWithNumberedJPEGPar
             message = error.errorMessage;
         },
         12, 2, "没洗干净 & 有水渍", {picture(), picture()}, std::nullopt);
+    env.runBackground();   // the pictures are encoded there
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; }));
 
     EXPECT_EQ(message, "感谢反馈");

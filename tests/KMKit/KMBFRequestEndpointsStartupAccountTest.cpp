@@ -238,6 +238,7 @@ TEST_F(KMBFRequestStartUpAccountWireTest, TheCarSaveIsAMultipartPostWithTheCarPi
     int calls = 0;
     R::addUserCarRequestWithResult([&](auto, const KMRequestError&, auto) { ++calls; }, 42, 7, "白", "沪A12345",
                                    picture(), 1, "小王", 1, "90后");
+    env.runBackground();   // the pictures are encoded there
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return calls > 0; }));
 
     const auto requests = server.requests();

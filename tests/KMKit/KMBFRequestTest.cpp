@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 #include <boost/url/parse.hpp>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "KMKit/LocationCacheManager.h"
@@ -10,9 +11,11 @@
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "platform/base/AppHome.h"
+#include "platform/base/BackgroundQueue.h"
 #include "platform/base/Bundle.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/net/Operation.h"
 #include "platform/ui/Image.h"
 #include "tests/KMKit/JPEGSize.h"
@@ -74,8 +77,10 @@ protected:
         return report;
     }
 
-    // Pumps completions from the transport's thread until the request has reported.
-    static bool arrived(const std::shared_ptr<Report>& report) {
+    // Makes the parts of uploads (on the background queue), then pumps completions from the
+    // transport's thread until the request has reported.
+    bool arrived(const std::shared_ptr<Report>& report) {
+        env.runBackground();
         return base::RunLoop::main().runUntil([&] { return report->calls > 0; });
     }
 
@@ -371,6 +376,53 @@ TEST_F(KMBFRequestTest, AnAnswerBeforeTheTimeOutReportsOnceAndATimeOutOfZeroSche
         env.advance(60);
         EXPECT_EQ(report->calls, 1);
         EXPECT_EQ(report->error.errorCode, 0);
+    }
+}
+
+TEST_F(KMBFRequestTest, UploadPartsAreMadeOffTheUIThreadAndTheRequestWaitsForThemInPartOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(net::Operation&)> beforeThePartsAreMade;
+        bool sent;
+        std::int64_t code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"made, then sent and answered", [](net::Operation&) {}, true, 0, ""},
+        {"cancelled first: nothing is sent", [](net::Operation& op) { op.cancel(); }, false, -1, kKMNetworkErrorMessage},
+        {"timed out first: the time-out runs from the call", [this](net::Operation&) { env.advance(5); }, false, -1,
+         kKMTimeoutMessage},
+    };
+    const auto scan = base::AppHome::tmp() / "scan.png";
+    { std::ofstream(scan, std::ios::binary) << "PNGDATA"; }
+    const auto photo = ui::Image::withPixels(4, 2, std::vector<std::uint8_t>(32, 90));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = net::FakeTransport::install();
+        const KMImages images{{"pic10", photo},
+                              {"pic2", photo},
+                              {"pic1", "file://" + scan.string()},
+                              {"pic3", std::shared_ptr<ui::Image>()}};
+        const auto report = send({{"plate", "沪A12345"}}, "car/add", true, images, {}, 5);
+        EXPECT_TRUE(fake->requests().empty()) << "the call returns before the pictures are encoded";
+        EXPECT_EQ(base::BackgroundQueue::global().pendingCount(), 1u);
+
+        c.beforeThePartsAreMade(*report->sent);
+        env.runBackground();
+        env.runUntilIdle();
+        ASSERT_EQ(fake->requests().size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            std::vector<std::string> parts;
+            for (const auto& part : fake->requests().front().request.fileParts) parts.push_back(part.name);
+            EXPECT_EQ(parts, (std::vector<std::string>{"pic1", "pic2", "pic10"}));
+            EXPECT_TRUE(fake->answer("car/add", {{"code", 0}}));
+            env.runUntilIdle();
+            EXPECT_EQ(report->operation, report->sent) << "the result block gets the operation the call returned";
+        }
+        env.advance(10);
+        EXPECT_EQ(report->calls, 1);
+        EXPECT_EQ(report->error.errorCode, c.code);
+        EXPECT_EQ(report->error.errorMessage, c.message);
     }
 }
 

@@ -141,6 +141,11 @@ TEST_F(TextAndImageTest, BitmapsKnowTheirPointSizeFromScaleAndOrientation) {
     EXPECT_FALSE(photo->isStretchable());
     EXPECT_EQ(stretched->pixels(), photo->pixels());
 
+    // Copies with other caps, scale or orientation share the pixels instead of copying them.
+    auto turned = photo->withOrientation(1, ui::ImageOrientation::Up);
+    EXPECT_EQ(turned->size(), (Size{40, 20}));
+    for (const auto& copy : {stretched, turned}) EXPECT_EQ(copy->pixels().data(), photo->pixels().data());
+
     auto dot = ui::Image::withColor(ui::Color::redColor(), {2, 2});
     EXPECT_EQ(dot->color(), ui::Color::redColor());
     EXPECT_EQ(dot->size(), (Size{2, 2}));
