@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KMKit/Network/KMBFRequest.h"
-#include "platform/net/FakeTransport.h"
+#include "platform/net/Transport.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageJPEG.h"
 #include "tests/support/TaskEnvironment.h"
@@ -33,24 +35,50 @@ std::shared_ptr<ui::Image> twelveMegapixelPhoto() {
     return ui::Image::withPixels(kWidth, kHeight, std::move(rgba));
 }
 
+// Takes requests as the HTTP transport does, by moving them into an operation, and keeps them
+// unanswered: the fake transport of the tests would add a copy of every request it records.
+class HoldingTransport : public net::Transport {
+public:
+    class Held : public net::Operation {
+    public:
+        Held(net::Request request, Completion completion) : Operation(std::move(request), std::move(completion)) {}
+    };
+    std::shared_ptr<net::Operation> send(net::Request request, net::Operation::Completion completion) override {
+        held = std::make_shared<Held>(std::move(request), std::move(completion));
+        return held;
+    }
+    std::shared_ptr<Held> held;
+};
+
+// CPU time of the calling thread, so that the background thread's work is not counted.
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The UI thread's time: the call, and the run of the UI thread that sends the request.
 void BM_UploadPhotoUIThread(benchmark::State& state) {
     testsupport::TaskEnvironment env;
-    auto fake = net::FakeTransport::install();
+    auto transport = std::make_shared<HoldingTransport>();
+    net::Transport::setShared(transport);
     const auto photo = twelveMegapixelPhoto();
     for (auto _ : state) {
+        double busy = threadSeconds();
         KMBFRequest::requestWithParams({{"plate", "沪A12345"}}, {{"pic", photo}}, "third_party/api/car/save", true, {}, {});
-        state.PauseTiming();
+        busy = threadSeconds() - busy;
         env.runBackground();   // the encode, on the background queue
-        state.ResumeTiming();
+        const double sendStart = threadSeconds();
         env.runUntilIdle();    // the UI thread sends the request
-        state.PauseTiming();
-        if (fake->requests().empty() || fake->requests().back().request.fileParts.empty()) state.SkipWithError("not sent");
-        fake->answer("car/save", {{"code", 0}});
+        busy += threadSeconds() - sendStart;
+        state.SetIterationTime(busy);
+        if (!transport->held || transport->held->request().fileParts.empty()) state.SkipWithError("not sent");
+        transport->held->cancel();
+        transport->held.reset();
         env.runUntilIdle();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UploadPhotoUIThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UploadPhotoUIThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_JPEGOfPhoto(benchmark::State& state) {
     const auto photo = twelveMegapixelPhoto();
