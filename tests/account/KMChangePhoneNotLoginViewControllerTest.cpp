@@ -253,6 +253,9 @@ TEST_F(ChangePhoneNotLoginTest, TheCroppedLicencePhotoIsShownAndSentAsItsOwnPart
 
     fillRequired();
     ASSERT_TRUE(tester.tap(form->sendButton));
+    EXPECT_EQ(sentCount(kRoute), 0u) << "the photo is encoded on the background queue first";
+    env.runBackground();
+    env.runUntilIdle();
     const auto sent = server->requestsTo(kRoute);
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_EQ(sent[0].request.fileParts.size(), 1u);
