@@ -224,8 +224,12 @@ std::shared_ptr<net::Operation> KMBFRequest::requestWithParams(const boost::json
         deliver(state->operation.lock(), response, result, decode);
     };
     // A post with pictures or files is sent once its parts are made; the time-out runs from now.
+    const bool hasParts = std::any_of(images.begin(), images.end(), [](const auto& entry) {
+        const auto* image = std::get_if<std::shared_ptr<ui::Image>>(&entry.second);
+        return !image || *image;
+    });
     std::shared_ptr<net::Operation> operation =
-        isPostMethod && !images.empty()
+        isPostMethod && hasParts
             ? KMUploadOperation::start(std::move(request), [images] { return fileParts(images); }, std::move(completion))
             : net::Transport::shared()->send(std::move(request), std::move(completion));
     state->operation = operation;

@@ -463,6 +463,9 @@ TEST_F(KMAddUserCarViewControllerTest, APhotoFromTheAlbumIsFittedAndSent) {
 
     fillCar(*form);
     ASSERT_TRUE(tester.tap(text("确认添加")));
+    env.runBackground();   // the photo is encoded there before the form goes out
+    env.runUntilIdle();
+    ASSERT_EQ(server->requestsTo("car/save").size(), 1u);
     const auto request = server->requestsTo("car/save").back().request;
     ASSERT_EQ(request.fileParts.size(), 1u);
     EXPECT_EQ(request.fileParts[0].name, "pic");
