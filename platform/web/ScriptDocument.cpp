@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/web/DocumentShim.h"
 
 namespace web {
@@ -29,10 +30,12 @@ double argumentNumber(GPtrArray* args, guint index) {
     return jsc_value_to_double(static_cast<JSCValue*>(g_ptr_array_index(args, index)));
 }
 
-// The virtual machine (context group) of every page: made on first use, kept for the process.
+// The virtual machine (context group) of every page, made on first use. Each context holds it
+// too, so a reset of the process state (between tests) frees it once its last page is gone.
 JSCVirtualMachine* sharedVirtualMachine() {
-    static JSCVirtualMachine* const machine = jsc_virtual_machine_new();
-    return machine;
+    static base::SharedInstance<JSCVirtualMachine> machine(
+        [] { return std::shared_ptr<JSCVirtualMachine>(jsc_virtual_machine_new(), g_object_unref); });
+    return machine.get().get();
 }
 
 std::size_t liveContextCount = 0;
