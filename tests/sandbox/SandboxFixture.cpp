@@ -48,6 +48,7 @@ SandboxFixture::~SandboxFixture() {
 }
 
 bool SandboxFixture::answered(const std::shared_ptr<Outcome>& outcome) {
+    env.runBackground();   // an upload's pictures are encoded there before it is sent
     const bool done = base::RunLoop::main().runUntil([&] { return outcome->calls > 0; }, 10.0);
     EXPECT_TRUE(done) << "no answer from the sandbox";
     return done;
