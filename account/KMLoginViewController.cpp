@@ -1,5 +1,7 @@
 #include "account/KMLoginViewController.h"
 
+#include <fmt/format.h>
+
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/KMVcodeLoginModel.h"
 #include "KMKit/Network/KMBFRequest.h"
@@ -212,7 +214,7 @@ void KMLoginViewController::countdownTick() {
         showReady();
         return;
     }
-    if (const auto label = countDownLabel.lock()) label->setText("(" + std::to_string(remaining) + ")");
+    if (const auto label = countDownLabel.lock()) label->setText(fmt::format("({})", remaining));
     ++unReceiveGetCodeCount;
     const auto unReceiver = unReceiverButton.lock();
     if (unReceiver && unReceiver->hidden && unReceiveGetCodeCount >= kUnReceiverTicks) unReceiver->hidden = false;

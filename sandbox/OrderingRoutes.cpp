@@ -375,7 +375,8 @@ std::vector<SandboxRoute> orderingRoutes() {
                  const auto level = levelById(seed, toInteger(id, "valueadds"));
                  if (!level) throw SandboxError(codes::kBadParameter, "参数错误: valueadds names no service level");
                  fen += money::fenFromText(text(*level->level, "price"));
-                 items += "+" + text(*level->type, "name");
+                 items += '+';
+                 items += text(*level->type, "name");
              }
              fen = std::max<std::int64_t>(0, fen - useDiscounts(call, user, call.optionalText("discounts").value_or("")));
              std::vector<const Upload*> pictures;

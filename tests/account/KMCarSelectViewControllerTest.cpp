@@ -40,7 +40,10 @@ public:
     std::vector<std::string> choices;
     void onCarSelected(const std::vector<std::shared_ptr<KMUserCarModel>>& cars, const std::string& carId) override {
         std::string choice = carId + ":";
-        for (const auto& one : cars) choice += " " + one->plate.value_or("");
+        for (const auto& one : cars) {
+            choice += ' ';
+            choice += one->plate.value_or("");
+        }
         choices.push_back(choice);
     }
 };
