@@ -321,14 +321,20 @@ TEST_F(UserDefaultsTest, ADoubleSurvivesTenRestartsBitForBit) {
         std::memcpy(&value, &state, sizeof value);
         if (std::isfinite(value)) values.push_back(value);
     }
-    for (std::size_t i = 0; i < values.size(); ++i) defaults.setDouble("d" + std::to_string(i), values[i]);
+    // Keys built by appending: GCC 12 at -O3 takes "d" + std::to_string(i) for an overlapping copy.
+    const auto key = [](std::size_t i) {
+        std::string name = "d";
+        name += std::to_string(i);
+        return name;
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) defaults.setDouble(key(i), values[i]);
     for (int cycle = 0; cycle < 10; ++cycle) {
         defaults.setInteger("cycle", cycle);   // each cycle writes the whole file again
         ASSERT_TRUE(defaults.synchronize());
         env.restart();
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const double read = defaults.doubleForKey("d" + std::to_string(i));
+        const double read = defaults.doubleForKey(key(i));
         EXPECT_EQ(std::memcmp(&read, &values[i], sizeof read), 0) << std::hexfloat << values[i] << " read " << read;
     }
 }
