@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "KMKit/KMUserProfileModel.h"
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 #include "KMUIKit/KMBannerScrollView.h"
@@ -20,8 +22,10 @@ using harness::text;
 boost::json::value banners(std::initializer_list<int> uids) {
     boost::json::array list;
     for (const int uid : uids) {
-        list.push_back({{"uid", uid}, {"message_id", "m" + std::to_string(uid)}, {"url", "https://m.k.cn/b" + std::to_string(uid)},
-                        {"img_big", "https://img.k.cn/" + std::to_string(uid) + ".jpg"}});
+        list.push_back({{"uid", uid},
+                        {"message_id", fmt::format("m{}", uid)},
+                        {"url", fmt::format("https://m.k.cn/b{}", uid)},
+                        {"img_big", fmt::format("https://img.k.cn/{}.jpg", uid)}});
     }
     return {{"code", 0}, {"banner", list}};
 }
