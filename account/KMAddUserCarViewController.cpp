@@ -325,24 +325,6 @@ void KMAddUserCarViewController::addCarInAction() {
     saveNewCar(true);
 }
 
-void KMAddUserCarViewController::saveNewCar(bool withName) {
-    showLoadingHUD();
-    std::optional<KMImageValue> photo;
-    if (carImage) photo = carImage;
-    // The answer holds the form until it has run, so that an addition is always reported.
-    auto self = std::static_pointer_cast<KMAddUserCarViewController>(shared_from_this());
-    KMBFRequest::addUserCarRequestWithResult(
-        [self](auto, const KMRequestError& error, auto) {
-            self->hiddenLoadingHUD();
-            if (error.errorCode != 0) return KMToast::showHUDWithText(error.errorMessage);
-            if (const auto listener = self->delegate.lock()) listener->addUserCarSuccess();
-            self->close();
-        },
-        -1, _carModel->carmodelid, carColorField->text(), carPlateField->text(), photo, withName ? 1 : 0,
-        withName ? KMBFRequest::Text(userName->text()) : std::nullopt, withName ? _gender : -1,
-        withName ? KMBFRequest::Text(userAge->text()) : std::nullopt);
-}
-
 void KMAddUserCarViewController::doneAction() {
     if (const auto missing = firstMissing(3)) return KMToast::showHUDWithText(missing);
     auto dialog = KMAlertView::create("提示", "是否确认修改车辆信息", KMKit::weakSelf(this), {"取消", "确定"});
@@ -362,19 +344,31 @@ void KMAddUserCarViewController::alertView(KMAlertView& alertView, long clickedB
     if (alertView.tag == kDeleteDialogTag) deleteCar();
 }
 
+void KMAddUserCarViewController::saveNewCar(bool withName) {
+    saveCar(-1, withName);
+}
+
 void KMAddUserCarViewController::saveChanges() {
+    saveCar(carid, false);
+}
+
+void KMAddUserCarViewController::saveCar(std::int32_t savedCarId, bool withName) {
     showLoadingHUD();
     std::optional<KMImageValue> photo;
     if (carImage) photo = carImage;
+    const bool isAddition = savedCarId < 1;
+    // The answer holds the form until it has run, so that an addition is always reported.
     auto self = std::static_pointer_cast<KMAddUserCarViewController>(shared_from_this());
     KMBFRequest::addUserCarRequestWithResult(
-        [self](auto, const KMRequestError& error, auto) {
+        [self, isAddition](auto, const KMRequestError& error, auto) {
             self->hiddenLoadingHUD();
             if (error.errorCode != 0) return KMToast::showHUDWithText(error.errorMessage);
+            if (const auto listener = self->delegate.lock(); listener && isAddition) listener->addUserCarSuccess();
             self->close();
         },
-        carid, _carModel->carmodelid, carColorField->text(), carPlateField->text(), photo, 0, std::nullopt, -1,
-        std::nullopt);
+        savedCarId, _carModel->carmodelid, carColorField->text(), carPlateField->text(), photo, withName ? 1 : 0,
+        withName ? KMBFRequest::Text(userName->text()) : std::nullopt, withName ? _gender : -1,
+        withName ? KMBFRequest::Text(userAge->text()) : std::nullopt);
 }
 
 void KMAddUserCarViewController::deleteCar() {

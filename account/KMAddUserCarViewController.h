@@ -120,6 +120,8 @@ private:
     // car/save of a new car, with or without the owner data.
     void saveNewCar(bool withName);
     void saveChanges();
+    // Sends the form; a car id below 1 adds a new car and reports the addition to the delegate.
+    void saveCar(std::int32_t savedCarId, bool withName);
     void deleteCar();
     // Runs after a success: pops the form when it is still the top of its stack.
     void close();
