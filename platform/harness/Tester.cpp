@@ -9,6 +9,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/HTMLLabel.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -135,7 +136,7 @@ bool Tester::tap(const Finder& finder, int taps) {
     return view && tap(view, taps);
 }
 
-std::optional<Tester::Touch> Tester::touchOn(const ViewPtr& view) {
+std::optional<Tester::Touch> Tester::touchOn(const ViewPtr& view, std::optional<Point> pointInView) {
     if (!view) return std::nullopt;   // not found: the finder said why
     ui::Window::layoutAllWindows();
     auto window = view->window();
@@ -143,7 +144,7 @@ std::optional<Tester::Touch> Tester::touchOn(const ViewPtr& view) {
         fail("the view to touch is not in a window");
         return std::nullopt;
     }
-    const Point inWindow = view->convertPoint(view->bounds().center(), nullptr);
+    const Point inWindow = view->convertPoint(pointInView.value_or(view->bounds().center()), nullptr);
     const Point onScreen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
     for (const auto& shown : windowsTopFirst()) {
         const Point local{onScreen.x - shown->frame().x(), onScreen.y - shown->frame().y()};
@@ -160,6 +161,22 @@ std::optional<Tester::Touch> Tester::touchOn(const ViewPtr& view) {
 bool Tester::tap(const ViewPtr& view, int taps) {
     const auto touch = touchOn(view);
     return touch && touchAt(*touch, taps);
+}
+
+bool Tester::tapLink(const std::string& linkText) {
+    ui::Window::layoutAllWindows();
+    for (const auto& view : findAll(ofType<ui::HTMLLabel>("HTML label"))) {
+        const auto label = std::static_pointer_cast<ui::HTMLLabel>(view);
+        const auto& links = label->links();
+        for (std::size_t k = 0; k < links.size(); ++k) {
+            if (links[k].text != linkText) continue;
+            const auto start = label->frameOfLinkStart(k);
+            if (!start) continue;
+            const auto touch = touchOn(label, start->center());
+            return touch && touchAt(*touch, 1);
+        }
+    }
+    return fail(fmt::format("no link \"{}\" is on screen", linkText));
 }
 
 bool Tester::touchAt(const Touch& touch, int taps) {

@@ -45,6 +45,8 @@ public:
     // handler (each tap one touch, its tap count counting up), tap target or control.
     bool tap(const Finder& finder, int taps = 1);
     bool tap(const std::shared_ptr<ui::View>& view, int taps = 1);
+    // A tap on the first character of the first shown link with this text in an HTML label.
+    bool tapLink(const std::string& linkText);
     // A finger put down and held at the centre of the view: the control on top there gets touch
     // down and is answered for the test to move, lift or cancel the finger
     // (ui::Control::touchMoved / touchUp / touchCancel); nullptr when no control takes it.
@@ -87,8 +89,9 @@ public:
 private:
     struct Touch;
     std::shared_ptr<ui::View> findOne(const Finder& finder);
-    // Where a finger put on the view's centre lands (the view on top there, and the views above it).
-    std::optional<Touch> touchOn(const std::shared_ptr<ui::View>& view);
+    // Where a finger put on the view's centre (or the point in it) lands: the view on top
+    // there, and the views above it.
+    std::optional<Touch> touchOn(const std::shared_ptr<ui::View>& view, std::optional<ui::Point> pointInView = {});
     bool touchAt(const Touch& touch, int taps);
     bool fail(std::string message);
 

@@ -2,6 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/ui/TextMeasurer.h"
+
 namespace ui {
 namespace {
 
@@ -37,6 +43,18 @@ bool TextView::shouldChangeText(TextRange range, const std::string& replacement)
 
 void TextView::didChangeText() {
     if (auto d = textDelegate()) d->textViewDidChange(*this);
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    const double textWidth = std::max(0.0, size.width - kTextInsets.left - kTextInsets.right);
+    const double textHeight =
+        TextMeasurer::shared()
+            .wrappedSize(text(), font, textWidth > 0 ? textWidth : std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::infinity())
+            .height;
+    double height = std::ceil(textHeight + kTextInsets.top + kTextInsets.bottom);
+    if (size.height > 0) height = std::min(height, size.height);
+    return {size.width, height};
 }
 
 bool TextView::tapAt(Point, int tapCount) {

@@ -46,6 +46,11 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
+    // The size that shows the whole text: the given width, and the height of the text wrapped
+    // inside the margins plus the margins, at most size.height (when above 0). Without text,
+    // the margins alone.
+    Size sizeThatFits(Size size) const override;
+
     // A tap focuses an editable text view.
     bool tapAt(Point pointInView, int tapCount) override;
     void drawRect(Canvas& canvas) override;

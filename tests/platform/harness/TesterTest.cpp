@@ -14,6 +14,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HTMLLabel.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -429,6 +430,31 @@ private:
         if (!touches.empty()) lastLocation = touches.front().locationInView(this);
     }
 };
+
+class LinkLog : public ui::HTMLLabelDelegate {
+public:
+    std::vector<std::string> urls;
+    void didSelectLinkWithURL(ui::HTMLLabel&, const std::string& url) override { urls.push_back(url); }
+};
+
+TEST_F(TesterTest, TappingALinkByItsTextReachesTheLabelsDelegate) {
+    auto label = ui::make<ui::HTMLLabel>(Rect{10, 450, 300, 40});
+    label->numberOfLines = 0;
+    auto log = std::make_shared<LinkLog>();
+    label->delegate = log;
+    label->setText("请<a href=\"cmd://contact_server\">转人工</a>或<a href=\"ucmd://rate?score%3D5\">评价</a>");
+    form().view()->addSubview(label);
+
+    EXPECT_TRUE(tester.tapLink("评价")) << tester.lastError();
+    EXPECT_TRUE(tester.tapLink("转人工")) << tester.lastError();
+    EXPECT_EQ(log->urls, (std::vector<std::string>{"ucmd://rate?score%3D5", "cmd://contact_server"}));
+
+    EXPECT_FALSE(tester.tapLink("请"));
+    EXPECT_NE(tester.lastError().find("no link"), std::string::npos) << tester.lastError();
+    label->hidden = true;
+    EXPECT_FALSE(tester.tapLink("评价")) << "a hidden label shows no links";
+    EXPECT_EQ(log->urls.size(), 2u);
+}
 
 }  // namespace
 

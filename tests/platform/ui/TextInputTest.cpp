@@ -190,4 +190,27 @@ TEST_F(TextInputTest, SecureEntryIsDrawnAndDescribedWithoutItsText) {
     EXPECT_TRUE(sawMask);
 }
 
+TEST_F(TextInputTest, TheTextViewFitsItsWrappedTextInsideItsMargins) {
+    area->font = ui::Font::system(10);   // 5 per latin character, lines 12 high; margins 8 above and below
+    struct Case {
+        const char* name;
+        const char* text;
+        ui::Size limit;
+        ui::Size fitted;
+    };
+    const Case cases[] = {
+        {"empty: the margins", "", {200, 400}, {200, 16}},
+        {"one line", "hello", {200, 400}, {200, 28}},
+        {"wrapped within the width less the side margins", "aaaa bbbb", {50, 400}, {50, 40}},
+        {"line breaks", "a\nb\nc", {200, 400}, {200, 52}},
+        {"limited by the height", "a\nb\nc\nd\ne", {200, 50}, {200, 50}},
+        {"no height limit", "a\nb\nc\nd\ne", {200, 0}, {200, 76}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        area->setText(c.text);
+        EXPECT_EQ(area->sizeThatFits(c.limit), c.fitted);
+    }
+}
+
 }  // namespace

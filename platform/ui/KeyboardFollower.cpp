@@ -1,0 +1,47 @@
+#include "platform/ui/KeyboardFollower.h"
+
+#include "platform/base/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace ui {
+
+std::shared_ptr<KeyboardFollower> KeyboardFollower::create(const std::shared_ptr<View>& view, Handler handler) {
+    return std::shared_ptr<KeyboardFollower>(new KeyboardFollower(view, std::move(handler)));
+}
+
+KeyboardFollower::KeyboardFollower(const std::shared_ptr<View>& view, Handler handler)
+    : view_(view), handler_(std::move(handler)) {
+    auto& center = base::NotificationCenter::defaultCenter();
+    // The registrations end in remove(), which the destructor runs, so `this` outlives them.
+    for (const char* name : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
+        const bool opening = name == kKeyboardWillShowNotification;
+        center.addObserver(this, name, [this, opening](const base::Notification& notification) {
+            const auto end = Keyboard::frameFromUserInfo(notification.userInfo, kKeyboardFrameEndUserInfoKey);
+            if (!end || view_.expired() || !handler_) return;
+            handler_(inView(*end), opening);
+        });
+    }
+}
+
+KeyboardFollower::~KeyboardFollower() { remove(); }
+
+void KeyboardFollower::remove() {
+    if (!following_) return;
+    following_ = false;
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+Rect KeyboardFollower::inView(const Rect& screenRect) const {
+    const auto view = view_.lock();
+    if (!view) return screenRect;
+    const auto window = view->window();
+    // Screen coordinates are the window's, moved by the window's place on the screen.
+    const Rect inWindow = window ? screenRect.offset(-window->frame().x(), -window->frame().y()) : screenRect;
+    return view->convertRectFrom(inWindow, nullptr);
+}
+
+Rect KeyboardFollower::keyboardFrameInView() const { return inView(Keyboard::shared().frame()); }
+
+}  // namespace ui
