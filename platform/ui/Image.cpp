@@ -4,6 +4,7 @@
 #include <boost/json/value.hpp>
 #include <filesystem>
 #include <map>
+#include <string_view>
 
 #include "platform/base/AtomicFile.h"
 #include "platform/base/Bundle.h"
@@ -69,10 +70,15 @@ bool swapsSides(ImageOrientation o) {
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
     if (name.empty()) return nullptr;
-    const auto size = lookUp(name);
+    // "name.png" names the resource "name", as the platform's resource lookup allows.
+    constexpr std::string_view kPngSuffix = ".png";
+    const std::string resource = !lookUp(name) && name.size() > kPngSuffix.size() && name.ends_with(kPngSuffix)
+                                     ? name.substr(0, name.size() - kPngSuffix.size())
+                                     : name;
+    const auto size = lookUp(resource);
     if (!size) return nullptr;
     std::shared_ptr<Image> image(new Image);
-    image->name_ = name;
+    image->name_ = resource;
     image->pointSize_ = *size;
     image->pixelWidth_ = static_cast<int>(size->width);
     image->pixelHeight_ = static_cast<int>(size->height);

@@ -23,7 +23,7 @@ bool swapsSides(ImageOrientation orientation);
 // or a one-colour image. Stretchable variants carry cap insets.
 class Image {
 public:
-    // nullptr when the manifest has no image of that name.
+    // nullptr when the manifest has no image of that name; "name.png" finds "name".
     static std::shared_ptr<Image> named(const std::string& name);
     // nullptr when the pixel count does not match width × height × 4 or a side is not positive.
     static std::shared_ptr<Image> withPixels(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> rgba,

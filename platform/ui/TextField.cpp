@@ -34,7 +34,7 @@ void TextField::didChangeText() {
 }
 
 bool TextField::pressReturn() {
-    if (!isEditing()) return false;
+    if (!isEditing() || !isReturnKeyEnabled()) return false;
     const auto self = shared_from_this();
     if (auto d = delegate.lock(); d && !d->textFieldShouldReturn(*this)) return false;
     if (hasTargets(ControlEvent::EditingDidEndOnExit)) {

@@ -21,13 +21,17 @@ public:
     void setText(std::string text);
 
     std::string placeholder;
+    // The return key is off while there is no text.
+    bool enablesReturnKeyAutomatically = false;
+    bool isReturnKeyEnabled() const { return !enablesReturnKeyAutomatically || !text_.empty(); }
 
     bool isEditing() const { return editing_; }
 
     // What the user does on the keyboard while the input edits (the harness calls these):
     // type at the end of the text, replace a range (UTF-16 units), delete the last character,
     // press return. Each answers whether the text changed (the return key: whether the input
-    // took it). The return key inserts "\n" unless the input knows better.
+    // took it; an input whose return key is off takes nothing). The return key inserts "\n"
+    // unless the input knows better.
     bool insertText(const std::string& text);
     bool replaceText(TextRange range, const std::string& replacement);
     bool deleteBackward();

@@ -51,6 +51,8 @@ public:
     // the margins alone.
     Size sizeThatFits(Size size) const override;
 
+    bool pressReturn() override { return isReturnKeyEnabled() && TextInput::pressReturn(); }
+
     // A tap focuses an editable text view.
     bool tapAt(Point pointInView, int tapCount) override;
     void drawRect(Canvas& canvas) override;

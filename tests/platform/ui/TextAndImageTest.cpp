@@ -124,6 +124,11 @@ TEST_F(TextAndImageTest, NamedImagesComeFromTheManifest) {
     EXPECT_EQ(ui::Image::named("missing"), nullptr);
     EXPECT_EQ(ui::Image::named("broken"), nullptr);
     EXPECT_EQ(ui::Image::named("short"), nullptr);
+    ASSERT_TRUE(ui::Image::named("IconPopback.png"));
+    EXPECT_EQ(ui::Image::named("IconPopback.png")->name(), "IconPopback") << "the file name finds the resource";
+    EXPECT_EQ(ui::Image::named(".png"), nullptr);
+    ui::Image::registerNamed("logo.png", {5, 5});
+    EXPECT_EQ(ui::Image::named("logo.png")->name(), "logo.png") << "a resource named with the suffix is found first";
 
     ui::Image::registerNamed("generated", {3, 4});
     EXPECT_EQ(ui::Image::named("generated")->size(), (Size{3, 4}));

@@ -213,4 +213,25 @@ TEST_F(TextInputTest, TheTextViewFitsItsWrappedTextInsideItsMargins) {
     }
 }
 
+TEST_F(TextInputTest, AReturnKeyThatNeedsTextIsOffWhileThereIsNone) {
+    area->enablesReturnKeyAutomatically = true;
+    first->enablesReturnKeyAutomatically = true;
+    area->becomeFirstResponder();
+    log.clear();
+    EXPECT_FALSE(area->pressReturn());
+    EXPECT_TRUE(log.empty()) << "the delegate is not asked";
+    area->insertText("a");
+    EXPECT_TRUE(area->pressReturn());
+    EXPECT_EQ(area->text(), "a\n");
+
+    first->becomeFirstResponder();
+    log.clear();
+    EXPECT_FALSE(first->pressReturn());
+    EXPECT_TRUE(log.empty());
+    first->insertText("b");
+    log.clear();
+    EXPECT_TRUE(first->pressReturn());
+    EXPECT_EQ(log, (Log{"first return?"}));
+}
+
 }  // namespace
