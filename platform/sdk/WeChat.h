@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Image.h"
+
 namespace sdk {
 
 // A request WeChat sends into the application (the application only acknowledges it).
@@ -42,6 +44,7 @@ struct WXShareReq {
     std::string title;
     std::string description;
     std::string webpageUrl;
+    ui::ImagePtr thumbImage;   // the message's thumbnail; none sends the message without one
     Scene scene = Scene::Session;
 };
 

@@ -231,10 +231,11 @@ std::shared_ptr<View> TableView::supplementaryView(bool header, std::size_t sect
 }
 
 void TableView::buildGeometry() {
-    geometryValid_ = true;
     indexTitles_.clear();
     const auto self = shared_from_this();
     auto source = dataSource.lock();
+    // Without a data source nothing is loaded yet: the first layout after one is set loads it.
+    geometryValid_ = source != nullptr;
     auto d = tableDelegate();
     const std::size_t count = source ? source->numberOfSectionsInTableView(*this) : 0;
     // Every field is set again below; the row lists keep their storage from the last build.

@@ -228,6 +228,18 @@ TEST_F(TableViewTest, TheTablesHeaderAndFooterFrameTheRowsAndTheBackgroundStaysI
     EXPECT_EQ(background->frame(), (Rect{0, 50, 320, 440})) << "fills what is shown";
 }
 
+TEST_F(TableViewTest, AFooterSetBeforeTheDataSourceDoesNotKeepTheTableEmpty) {
+    rows->counts = {3};
+    auto t = ui::TableView::create(Rect{0, 0, 320, 440});
+    t->setTableFooterView(ui::make<ui::View>(Rect{0, 0, 100, 30}));
+    t->dataSource = rows;
+    t->delegate = rows;
+    window->addSubview(t);
+    t->layoutIfNeeded();
+    EXPECT_EQ(shownTitles(*t), (std::vector<std::string>{"0.0", "0.1", "0.2"}));
+    EXPECT_EQ(t->tableFooterView()->frame(), (Rect{0, 3 * 44, 320, 30}));
+}
+
 // Named rows in sections, as a screen's model holds them: cells show the names, heights come by
 // name (44 unless set), and the test reads which heights and cells the table asked for.
 class NamedRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
