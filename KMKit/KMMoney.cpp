@@ -1,0 +1,78 @@
+#include "KMKit/KMMoney.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace {
+
+// A trillion yuan: far beyond any order, far inside 64 bits in fen.
+constexpr std::int64_t kLimitYuan = 1'000'000'000'000;
+constexpr std::int64_t kLimitFen = kLimitYuan * 100;
+// Factors of scaled() stay within this, so that a product of the largest amount fits 64 bits.
+constexpr std::int64_t kLimitFactor = 10'000;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+KMMoney KMMoney::fromYuanText(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    const auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    bool digits = false;
+    std::size_t i = 0;
+    std::int64_t yuan = 0;
+    for (; isDigit(i); ++i) {
+        digits = true;
+        yuan = std::min(yuan * 10 + (text[i] - '0'), kLimitYuan);
+    }
+    std::int64_t cents = 0;
+    bool roundUp = false;
+    if (i < text.size() && text[i] == '.') {
+        int places = 0;
+        for (++i; isDigit(i); ++i, ++places) {
+            digits = true;
+            const int digit = text[i] - '0';
+            if (places < 2) cents = cents * 10 + digit;
+            if (places == 2) roundUp = digit >= 5;
+        }
+        if (places == 1) cents *= 10;
+    }
+    if (i != text.size() || !digits) return KMMoney();
+    const std::int64_t fen = std::min(yuan * 100 + cents + (roundUp ? 1 : 0), kLimitYuan * 100);
+    return KMMoney(negative ? -fen : fen);
+}
+
+KMMoney KMMoney::fromYuan(double yuan) {
+    if (!std::isfinite(yuan)) return KMMoney();
+    const double fen = std::round(yuan * 100);
+    if (fen >= static_cast<double>(kLimitFen)) return KMMoney(kLimitFen);
+    if (fen <= -static_cast<double>(kLimitFen)) return KMMoney(-kLimitFen);
+    return KMMoney(static_cast<std::int64_t>(fen));
+}
+
+std::string KMMoney::yuanText() const {
+    const std::int64_t magnitude = fen_ < 0 ? -fen_ : fen_;
+    return fmt::format("{}{}.{:02}", fen_ < 0 ? "-" : "", magnitude / 100, magnitude % 100);
+}
+
+KMMoney KMMoney::scaled(std::int64_t numerator, std::int64_t denominator) const {
+    if (denominator == 0) return KMMoney();
+    numerator = std::clamp(numerator, -kLimitFactor, kLimitFactor);
+    denominator = std::clamp(denominator, -kLimitFactor, kLimitFactor);
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const std::int64_t product = fen_ * numerator;
+    // |p| / d rounded half away from zero: (2|p| + d) / 2d, cut.
+    const std::int64_t magnitude = (2 * (product < 0 ? -product : product) + denominator) / (2 * denominator);
+    return KMMoney(product < 0 ? -magnitude : magnitude);
+}

@@ -1,0 +1,65 @@
+#include "KMKit/KMMoney.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace {
+
+TEST(KMMoneyTest, YuanTextsAreReadExactlyToTheFen) {
+    struct Case {
+        const char* text;
+        std::int64_t fen;
+    };
+    const Case cases[] = {
+        {"30", 3000},     {"10.5", 1050},   {"20.1", 2010},  {"9.9", 990},     {" 5 ", 500},   {"0.01", 1},
+        {"-3.05", -305},  {"+2", 200},      {"5.", 500},     {".5", 50},       {"1.005", 101}, {"1.0049", 100},
+        {"", 0},          {"abc", 0},       {"1,5", 0},      {"12元", 0},      {".", 0},       {"-", 0},
+        {"99999999999999999999", 100'000'000'000'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(KMMoney::fromYuanText(c.text).fen(), c.fen);
+    }
+    EXPECT_EQ(KMMoney::fromYuanText(std::optional<std::string>()).fen(), 0);
+    EXPECT_EQ(KMMoney::fromYuanText(std::optional<std::string>("1.5")).fen(), 150);
+}
+
+TEST(KMMoneyTest, SumsThatBinaryFractionsMissComeOutExact) {
+    const auto due = KMMoney::fromYuanText("20.1") - KMMoney::fromYuanText("9.9") - KMMoney::fromYuanText("10.2");
+    EXPECT_EQ(due.fen(), 0);
+    EXPECT_TRUE(due <= KMMoney());
+    EXPECT_EQ(due.yuanText(), "0.00");
+}
+
+TEST(KMMoneyTest, TextsHaveTwoDecimals) {
+    EXPECT_EQ(KMMoney::fromFen(1450).yuanText(), "14.50");
+    EXPECT_EQ(KMMoney::fromFen(5).yuanText(), "0.05");
+    EXPECT_EQ(KMMoney::fromFen(-305).yuanText(), "-3.05");
+}
+
+TEST(KMMoneyTest, DecodedPricesAndScalingRoundToTheNearestFenHalfUp) {
+    EXPECT_EQ(KMMoney::fromYuan(39.99).fen(), 3999);
+    EXPECT_EQ(KMMoney::fromYuan(0.125).fen(), 13);
+    EXPECT_EQ(KMMoney::fromYuan(std::numeric_limits<double>::infinity()).fen(), 0);
+    struct Case {
+        std::int64_t fen, numerator, denominator, scaled;
+    };
+    const Case cases[] = {
+        {4000, 2, 10, 800},    // a rate of 8 leaves eight tenths: two tenths off
+        {1005, 15, 100, 151},  // 150.75 fen rounds up
+        {1001, 1, 2, 501},     // a half fen rounds up
+        {1000, 1, 3, 333},
+        {-1001, 1, 2, -501},
+        {1000, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fen);
+        EXPECT_EQ(KMMoney::fromFen(c.fen).scaled(c.numerator, c.denominator).fen(), c.scaled);
+    }
+}
+
+}  // namespace
