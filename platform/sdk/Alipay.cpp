@@ -21,12 +21,20 @@ boost::json::object Alipay::result(const std::string& resultStatus, const std::s
 }
 
 void Alipay::payOrder(const std::string& orderString, const std::string& fromScheme, CompletionBlock completion) {
+    endOpenPayment();   // one payment at a time: a new one replaces the one not finished
     payments_.push_back({orderString, fromScheme, std::move(completion)});
+}
+
+void Alipay::endOpenPayment() {
+    if (!payments_.empty()) payments_.back().completion = nullptr;
 }
 
 bool Alipay::finishInPage(const std::string& resultStatus, const std::string& memo) {
     if (payments_.empty() || !payments_.back().completion) return false;
-    base::postToMain([completion = payments_.back().completion, answer = result(resultStatus, memo)] { completion(answer); });
+    base::postToMain([completion = std::move(payments_.back().completion), answer = result(resultStatus, memo)] {
+        completion(answer);
+    });
+    endOpenPayment();
     return true;
 }
 
@@ -38,6 +46,7 @@ std::string Alipay::returnURL(const std::string& scheme, const std::string& resu
 void Alipay::processOrderWithPaymentResult(const std::string& url, CompletionBlock completion) {
     const auto parsed = boost::urls::parse_uri(url);
     if (!parsed || parsed->encoded_host() != "safepay" || !completion) return;
+    endOpenPayment();   // the user came back from Alipay: its own completion is not called
     boost::system::error_code error;
     const auto value = boost::json::parse(parsed->query(), error);
     if (error || !value.is_object()) return;

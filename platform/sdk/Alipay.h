@@ -12,7 +12,9 @@ namespace sdk {
 // application passes to processOrderWithPaymentResult. When the Alipay application is not
 // installed the payment runs in Alipay's own page and payOrder's completion gets the result.
 // Results are dictionaries with "resultStatus" ("9000" paid, "6001" cancelled, ...), "memo"
-// and "result". Completions always run later on the run loop. UI thread only.
+// and "result". Completions always run later on the run loop. The library keeps the
+// completion of the open payment until that payment ends (in its page, by a return URL) or a
+// new payment replaces it. UI thread only.
 class Alipay {
 public:
     using CompletionBlock = std::function<void(const boost::json::object& resultDic)>;
@@ -32,6 +34,7 @@ public:
 
     // Control surface (tests).
     bool installed = true;
+    // Every payment handed over, oldest first; only the open one still has its completion.
     const std::vector<Payment>& payments() const { return payments_; }
     // Ends the last payment in Alipay's page (not installed): its completion gets the result.
     bool finishInPage(const std::string& resultStatus, const std::string& memo = {});
@@ -42,6 +45,7 @@ public:
 
 private:
     Alipay() = default;
+    void endOpenPayment();
 
     std::vector<Payment> payments_;
 };
