@@ -19,6 +19,9 @@
 #include "platform/device/AudioPlayer.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/ImageJPEG.h"
+#include "platform/ui/Make.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 #include "tests/chat/ChatStage.h"
 #include "tests/support/Pictures.h"
 
@@ -377,6 +380,272 @@ TEST(ChatScreenCaseTest, TheCameraRowChecksThePermissionAndTheDevice) {
             EXPECT_TRUE(chat->messageArray().empty()) << "only pictures are sent";
         }
     }
+}
+
+TEST(ChatScreenCaseTest, LinksInTheAgentsMessagesRunCommandsOrSendTexts) {
+    struct Case {
+        const char* name;
+        const char* href;
+        std::vector<std::string> sent;
+        const char* request;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"ask for an agent", "cmd://contact_server", {}, "misc/im/conversation/require", true},
+        {"another command", "cmd://other", {}, nullptr, false},
+        {"rate", "ucmd://rate?score%3D5", {"command rate score=5"}, nullptr, true},
+        {"command without data", "ucmd://ping", {"command ping "}, nullptr, true},
+        {"a text", "umsg://%E4%BD%A0%E5%A5%BD", {"text 你好"}, nullptr, false},
+        {"a short text", "umsg:ok", {"text ok"}, nullptr, false},
+        {"no text", "umsg://", {}, nullptr, false},
+        {"the shortest", "umsg:", {}, nullptr, false},
+        {"not UTF-8", "umsg://%FF%FE", {}, nullptr, false},
+        {"a web page", "http://kamuro.cn", {}, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatStage stage;
+        auto chat = openOn(stage);
+        stage.env.advance(2);
+        const std::string html = std::string("请<a href=\"") + c.href + "\">点这里</a>";
+        client().deliver({textAt(html)});
+        stage.settleClient();
+        ASSERT_TRUE(stage.tester.tapLink("点这里")) << stage.tester.lastError() << stage.tester.tree();
+        stage.env.runUntilIdle();
+        std::vector<std::string> sentTexts;
+        for (const auto& message : client().sentMessages()) {
+            if (auto text = std::dynamic_pointer_cast<sdk::TextMessageContent>(message->content))
+                sentTexts.push_back("text " + text->content);
+            else if (auto command = std::dynamic_pointer_cast<sdk::CommandNotificationContent>(message->content))
+                sentTexts.push_back("command " + command->name + " " + command->data);
+        }
+        EXPECT_EQ(sentTexts, c.sent);
+        EXPECT_EQ(stage.server->requests().size(), c.request ? 1u : 0u);
+        if (c.request) {
+            EXPECT_EQ(stage.server->requestsTo(c.request).size(), 1u);
+        }
+        EXPECT_EQ(stage.busy(), c.waits);
+        stage.env.advance(2);
+        EXPECT_FALSE(stage.busy()) << "the wait ends by itself";
+    }
+}
+
+TEST(ChatScreenCaseTest, ATappedPictureShowsItsAddressOnlyFromTheWebOrTheHome) {
+    struct Case { const char* name; std::string address; bool fromWeb; bool fromFile; };
+    const Case cases[] = {
+        {"web", "https://img.kamuro.cn/a.jpg", true, false},
+        {"plain http", "http://img.kamuro.cn/a.jpg", true, false},
+        {"a file in the home", "HOME", false, true},
+        {"a file URL in the home", "FILEURL", false, true},
+        {"a file outside the home", "/etc/hostname", false, false},
+        {"out of the home by ..", "HOME/../../../etc/hostname", false, false},
+        {"another scheme", "ftp://img.kamuro.cn/a.jpg", false, false},
+        {"no address", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatStage stage;
+        const auto picture = testsupport::blockPicture(80, 60, 20);
+        const auto file = base::AppHome::documents() / "picture.jpg";
+        const auto jpeg = ui::jpegRepresentation(*picture, 0.9);
+        ASSERT_TRUE(base::atomicfile::write(file, std::string(jpeg.begin(), jpeg.end())));
+        std::string address = c.address;
+        if (address == "FILEURL") address = "file://" + file.string();
+        if (address.starts_with("HOME")) address = file.string() + address.substr(4);
+        auto chat = openOn(stage);
+        auto image = std::make_shared<sdk::ImageMessageContent>();
+        image->imageUri = address;
+        image->thumbnailImage = testsupport::blockPicture(40, 30, 10);
+        client().deliver({{3, "", image, "", kNowMs, 2, "g-1"}});
+        stage.settleClient();
+        ui::Window::layoutAllWindows();
+        const auto cell = chat->messageTableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(stage.tester.tap(cell)) << stage.tester.lastError();
+        stage.env.advance(1);
+        auto viewer = std::dynamic_pointer_cast<KMImageViewerViewController>(stage.top());
+        ASSERT_TRUE(viewer) << stage.tester.tree();
+        EXPECT_EQ(viewer->photoUrl, c.fromWeb ? address : std::string());
+        if (c.fromFile) {
+            ASSERT_TRUE(viewer->image);
+            EXPECT_EQ(viewer->image->pixelWidth(), 80);
+        } else if (!c.fromWeb) {
+            EXPECT_EQ(viewer->image, image->thumbnailImage) << "the thumbnail shows";
+        }
+    }
+}
+
+TEST_F(ChatScreenTest, TappingAVoiceMessagePlaysItAndTappingAgainStopsOrReplays) {
+    auto chat = open();
+    for (int seconds : {2, 3}) {
+        auto message = std::make_shared<KMMessage>();
+        message->messageType = KMMessage::Voice;
+        message->wavAudioData = wavOf(seconds);
+        message->messageDate = kNowMs / 1000;
+        chat->addNewMessage(message);
+    }
+    ui::Window::layoutAllWindows();
+    auto tapRow = [&](std::size_t row) {
+        const auto cell = chat->messageTableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(stage.tester.tap(cell)) << stage.tester.lastError();
+    };
+    tapRow(0);
+    ASSERT_TRUE(chat->player());
+    EXPECT_TRUE(chat->player()->isPlaying());
+    EXPECT_EQ(device::AudioPlayer::played().size(), 1u);
+    tapRow(0);
+    EXPECT_FALSE(chat->player()->isPlaying()) << "the same message stops";
+    tapRow(0);
+    EXPECT_TRUE(chat->player()->isPlaying()) << "and plays again";
+    EXPECT_EQ(device::AudioPlayer::played().size(), 2u);
+    tapRow(1);
+    EXPECT_EQ(device::AudioPlayer::played().size(), 3u);
+    EXPECT_DOUBLE_EQ(device::AudioPlayer::played().back().duration, 3);
+    stage.env.advance(3);
+    EXPECT_FALSE(chat->player()->isPlaying());
+}
+
+TEST(ChatScreenCaseTest, HistoryIsWipedByANewConversationAndPagedBackWithoutLossOrRepeat) {
+    struct Case { std::int32_t status; std::size_t kept; };
+    for (const auto& c : {Case{0, 0}, Case{2, 25}}) {
+        SCOPED_TRACE(c.status);
+        ChatStage stage;
+        {
+            auto store = KMMessageStore::open(1);
+            ASSERT_TRUE(store);
+            for (int i = 0; i < 25; ++i) {
+                KMMessage message;
+                message.messageType = KMMessage::Text;
+                message.messageDirection = 2;
+                message.textMessage = "old " + std::to_string(i);
+                message.messageDate = kNowMs / 1000 - 500;   // one second for all
+                store->recordHistoryMessage(message);
+            }
+        }
+        auto chat = openOn(stage, c.status);
+        const auto pull = [&] {
+            chat->messageTableView()->setContentOffset({0, -31});
+            chat->scrollViewDidEndDragging(*chat->messageTableView(), false);
+        };
+        pull();
+        EXPECT_TRUE(chat->messageArray().empty()) << "nothing shown: nothing to page back from";
+        client().deliver({textAt("new")});
+        stage.settleClient();
+        for (int i = 0; i < 3; ++i) pull();
+        const auto texts = [&] {
+            std::vector<std::string> all;
+            for (const auto& message : chat->messageArray()) all.push_back(message->textMessage);
+            return all;
+        }();
+        ASSERT_EQ(texts.size(), c.kept + 1);
+        for (std::size_t i = 0; i < c.kept; ++i) EXPECT_EQ(texts[i], "old " + std::to_string(i));
+        EXPECT_EQ(texts.back(), "new");
+        EXPECT_EQ(chat->messageTableView()->numberOfRowsInSection(0), texts.size());
+    }
+}
+
+TEST_F(ChatScreenTest, AHistoryThatCannotBeOpenedIsReportedOnceAndTheChatGoesOn) {
+    std::filesystem::create_directories(base::AppHome::documents() / "Message.db");   // a folder, not a database
+    auto chat = open(2);
+    EXPECT_EQ(stage.toasts(), std::vector<std::string>{"数据库初始化失败，消息记录将不会被保存！"});
+    deliver({textAt("still shown")});
+    EXPECT_EQ(chat->messageArray().size(), 1u);
+    chat->messageTableView()->setContentOffset({0, -40});
+    chat->scrollViewDidEndDragging(*chat->messageTableView(), false);
+    EXPECT_EQ(chat->messageArray().size(), 1u);
+    EXPECT_EQ(stage.toasts().size(), 1u);
+}
+
+TEST_F(ChatScreenTest, AnUploadIndicatorFollowsItsMessageAcrossCellReuse) {
+    auto chat = open();
+    stage.env.advance(2);
+    ASSERT_TRUE(chat->onSendVoiceMessageEvent(wavOf(2), 2));
+    const auto uploading = chat->messageArray()[0];
+    ui::Window::layoutAllWindows();
+    auto cell = std::dynamic_pointer_cast<KMMessageCell>(
+        chat->messageTableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(uploading->progressView);
+    EXPECT_EQ(uploading->progressView->superview(), cell->imageView());
+
+    auto other = std::make_shared<KMMessage>();
+    other->messageType = KMMessage::Voice;
+    other->messageDirection = 1;
+    other->wavAudioData = wavOf(1);
+    cell->setMessage(other);
+    EXPECT_FALSE(uploading->progressView->superview()) << "off the bubble that shows another message";
+    ASSERT_TRUE(uploading->progressView) << "kept for later";
+    cell->setMessage(uploading);
+    EXPECT_EQ(uploading->progressView->superview(), cell->imageView());
+}
+
+TEST_F(ChatScreenTest, ANewerChatScreenKeepsReceivingWhenTheOlderGoes) {
+    auto older = KMCSContactViewController::initWithGroupId("g-1", 1);
+    older->view();
+    auto newer = open();
+    older.reset();
+    EXPECT_EQ(client().receiveMessageDelegate(), std::static_pointer_cast<sdk::MessagingReceiveDelegate>(newer));
+    deliver({textAt("hello")});
+    EXPECT_EQ(newer->messageArray().size(), 1u);
+    stage.navigation->popViewController(false);
+    stage.env.advance(1);
+    newer.reset();
+    EXPECT_FALSE(client().receiveMessageDelegate());
+}
+
+TEST_F(ChatScreenTest, BubblesSitBesideTheirHeadsAndTextsAreMeasuredWithTheirLineBreaks) {
+    auto chat = open();
+    const auto add = [&](std::uint64_t direction, const std::string& text, bool voice) {
+        auto message = std::make_shared<KMMessage>();
+        message->messageType = voice ? KMMessage::Voice : KMMessage::Text;
+        message->messageDirection = direction;
+        message->textMessage = text;
+        if (voice) message->wavAudioData = wavOf(1);
+        message->messageDate = kNowMs / 1000;
+        chat->addNewMessage(message);
+    };
+    add(2, "您好", false);
+    add(1, "好的", false);
+    add(1, "", true);
+    ui::Window::layoutAllWindows();
+    const auto cellAt = [&](std::size_t row) {
+        return std::dynamic_pointer_cast<KMMessageCell>(
+            chat->messageTableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+    };
+    const auto received = cellAt(0);
+    const auto sentText = cellAt(1);
+    const auto voice = cellAt(2);
+    ASSERT_TRUE(received && sentText && voice);
+    EXPECT_EQ(received->messageBgImageView->frame().x(), 60);
+    EXPECT_EQ(received->headImageView->image->name(), "ConvRecvIcon");
+    EXPECT_EQ(sentText->messageBgImageView->frame().maxX(), 320 - 60);
+    EXPECT_EQ(sentText->headImageView->image->name(), "ConvSendIcon");
+    EXPECT_EQ(voice->imageView()->image->name(), "IconVoiceBg");
+    EXPECT_EQ(voice->messageBgImageView->frame().size.width, 100 + 20);
+    EXPECT_TRUE(voice->htmlLabel->hidden);
+    EXPECT_EQ(received->textLabel()->text(), "06-01 08:00:00");
+
+    KMMessage twoLines;
+    twoLines.messageType = KMMessage::Text;
+    twoLines.textMessage = "一<br>二";
+    KMMessage oneLine;
+    oneLine.messageType = KMMessage::Text;
+    oneLine.textMessage = "一二";
+    EXPECT_GT(KMMessageCell::sizeFitMessage(twoLines), KMMessageCell::sizeFitMessage(oneLine));
+    KMMessage voiceMessage;
+    voiceMessage.messageType = KMMessage::Voice;
+    EXPECT_EQ(KMMessageCell::sizeFitMessage(voiceMessage), 15);
+}
+
+TEST_F(ChatScreenTest, ATouchAnywhereOnTheTableEndsEditing) {
+    auto chat = open();
+    auto field = ui::make<ui::TextField>();
+    field->setFrame({0, 0, 100, 30});
+    chat->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    chat->messageTableView()->touchesBegan({ui::Touch{{100, 200}, 1}});
+    EXPECT_FALSE(field->isFirstResponder());
 }
 
 }  // namespace
