@@ -19,6 +19,7 @@
 #include "platform/device/AudioPlayer.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/ImageJPEG.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Make.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -646,6 +647,27 @@ TEST_F(ChatScreenTest, ATouchAnywhereOnTheTableEndsEditing) {
     ASSERT_TRUE(field->becomeFirstResponder());
     chat->messageTableView()->touchesBegan({ui::Touch{{100, 200}, 1}});
     EXPECT_FALSE(field->isFirstResponder());
+}
+
+TEST_F(ChatScreenTest, TheBarAndTheTableFollowTheKeyboardAndTheBarsHeight) {
+    auto chat = open();
+    const double height = chat->view()->bounds().size.height;
+    auto field = ui::make<ui::TextField>();
+    field->setFrame({0, 0, 100, 30});
+    chat->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    const double keyboardTop = height - ui::Keyboard::kHeight;
+    EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, keyboardTop - 50, 320, 50}));
+    EXPECT_EQ(chat->messageTableView()->frame().size.height, keyboardTop - 50);
+
+    chat->onHeightChange(116);
+    EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, keyboardTop - 116, 320, 116}));
+    EXPECT_EQ(chat->messageTableView()->frame(), (ui::Rect{0, 0, 320, keyboardTop - 116}));
+
+    field->resignFirstResponder();
+    chat->onHeightChange(50);
+    EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, height - 50, 320, 50}));
+    EXPECT_EQ(chat->messageTableView()->frame().size.height, height - 50);
 }
 
 }  // namespace
