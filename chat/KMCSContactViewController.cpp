@@ -164,6 +164,7 @@ void KMCSContactViewController::onReceived(const std::shared_ptr<sdk::MessagingM
 }
 
 void KMCSContactViewController::addNewMessage(const std::shared_ptr<KMMessage>& message) {
+    view();   // the list, the formatter and the history are made with the view
     if (message->messageDate - prevShowTime_ <= kTimeLabelGap) {
         message->timeStr.reset();
     } else {

@@ -21,10 +21,18 @@ constexpr double kMeasuredHeight = 1000;
 constexpr double kTextMargin = 120;   // head pictures and bubble edges around a text
 constexpr double kLargestTextWidth = 600;
 
-std::string withLineBreaks(std::string text) {
-    const std::string tag = "<br>";
-    for (auto at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) text.replace(at, tag.size(), "\n");
-    return text;
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on std::string::replace here.
+std::string withLineBreaks(std::string_view text) {
+    constexpr std::string_view tag = "<br>";
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag)) {
+        result.append(text.substr(0, at));
+        result.push_back('\n');
+        text.remove_prefix(at + tag.size());
+    }
+    result.append(text);
+    return result;
 }
 
 }  // namespace

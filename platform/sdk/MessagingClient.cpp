@@ -1,6 +1,7 @@
 #include "platform/sdk/MessagingClient.h"
 
 #include <atomic>
+#include <fmt/format.h>
 #include <cmath>
 #include <string>
 
@@ -206,7 +207,7 @@ std::shared_ptr<MessagingMessage> MessagingClient::sendImageMessage(int conversa
     if (content->originalImage) {
         content->thumbnailImage = ui::imageWithLongestSide(*content->originalImage, kThumbnailLongestSide);
         static std::atomic<long> fileNumber{0};
-        const auto file = imageFolder() / ("image_" + std::to_string(++fileNumber) + ".jpg");
+        const auto file = imageFolder() / fmt::format("image_{}.jpg", ++fileNumber);
         std::error_code ignored;
         std::filesystem::create_directories(file.parent_path(), ignored);
         const auto jpeg = ui::jpegRepresentation(*content->originalImage, 0.85);

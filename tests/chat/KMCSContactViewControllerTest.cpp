@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <limits>
 
@@ -124,7 +126,7 @@ TEST_F(ChatScreenTest, OpensWithItsTitleAndBecomesTheClientsReceiver) {
 TEST_F(ChatScreenTest, OfOneDeliveryOnlyTheLastElevenAreShownAndStored) {
     auto chat = open();
     std::vector<Delivery> batch{statusCommand("2")};   // left 15: dropped like the rest before the last eleven
-    for (int i = 1; i <= 15; ++i) batch.push_back(textAt("m" + std::to_string(i), kNowMs + i * 1000));
+    for (int i = 1; i <= 15; ++i) batch.push_back(textAt(fmt::format("m{}", i), kNowMs + i * 1000));
     deliver(batch);
     EXPECT_EQ(shownTexts(*chat), (std::vector<std::string>{"m5", "m6", "m7", "m8", "m9", "m10", "m11", "m12", "m13",
                                                             "m14", "m15"}));
@@ -321,6 +323,7 @@ TEST(ChatScreenCaseTest, VoiceAndPictureSendsCarryAnIndicatorUntilTheirOutcome) 
             EXPECT_FALSE(picker->allowsEditing);
             picker->pick(testsupport::blockPicture(640, 480, 80));
             caseStage.env.advance(1);
+            EXPECT_FALSE(caseStage.navigation->presentedViewController()) << "the picker closes";
         } else {
             ASSERT_TRUE(chat->onSendVoiceMessageEvent(wavOf(2), 2));
         }
@@ -519,7 +522,7 @@ TEST(ChatScreenCaseTest, HistoryIsWipedByANewConversationAndPagedBackWithoutLoss
                 KMMessage message;
                 message.messageType = KMMessage::Text;
                 message.messageDirection = 2;
-                message.textMessage = "old " + std::to_string(i);
+                message.textMessage = fmt::format("old {}", i);
                 message.messageDate = kNowMs / 1000 - 500;   // one second for all
                 store->recordHistoryMessage(message);
             }
@@ -540,7 +543,7 @@ TEST(ChatScreenCaseTest, HistoryIsWipedByANewConversationAndPagedBackWithoutLoss
             return all;
         }();
         ASSERT_EQ(texts.size(), c.kept + 1);
-        for (std::size_t i = 0; i < c.kept; ++i) EXPECT_EQ(texts[i], "old " + std::to_string(i));
+        for (std::size_t i = 0; i < c.kept; ++i) EXPECT_EQ(texts[i], fmt::format("old {}", i));
         EXPECT_EQ(texts.back(), "new");
         EXPECT_EQ(chat->messageTableView()->numberOfRowsInSection(0), texts.size());
     }
@@ -645,8 +648,10 @@ TEST_F(ChatScreenTest, ATouchAnywhereOnTheTableEndsEditing) {
     field->setFrame({0, 0, 100, 30});
     chat->view()->addSubview(field);
     ASSERT_TRUE(field->becomeFirstResponder());
-    chat->messageTableView()->touchesBegan({ui::Touch{{100, 200}, 1}});
+    deliver({textAt("一行")});
+    ASSERT_TRUE(stage.tester.tap(chat->messageTableView())) << stage.tester.lastError();   // below the one row
     EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(stage.top(), chat) << "a touch between rows does nothing more";
 }
 
 TEST_F(ChatScreenTest, TheBarAndTheTableFollowTheKeyboardAndTheBarsHeight) {

@@ -245,10 +245,11 @@ TEST(KMCSConversationLauncherTest, ConnectOutcomesEndTheLaunchAsTheyShould) {
         auto& client = sdk::MessagingClient::shared();
         for (const auto outcome : c.outcomes) client.scriptConnect(outcome);
         casePlace.launcher->showCSViewController();
+        const char* tokens[] = {"t0", "t1"};
         for (std::size_t attempt = 0; attempt < c.outcomes.size(); ++attempt) {
             ASSERT_TRUE(caseStage.server->answer("misc/im/conversation/start",
                                                  boost::json::object{{"code", 0}, {"group_id", "g"}, {"conv_status", 1},
-                                                                     {"token", "t" + std::to_string(attempt)}}));
+                                                                     {"token", tokens[attempt]}}));
             caseStage.env.runUntilIdle();
             caseStage.settleClient();
             if (attempt + 1 < c.outcomes.size()) {

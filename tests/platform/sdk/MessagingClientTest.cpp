@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <filesystem>
 #include <thread>
@@ -160,7 +162,7 @@ TEST_F(MessagingClientTest, SendsReturnAtOnceAndEndOnlyWhenTheServiceSays) {
     witness.reset();
     auto command = client.sendMessage(3, "g1", sdk::CommandNotificationContent::notificationWithName("rate", "score=5"),
                                       std::nullopt, std::nullopt, [&](long) { outcomes.push_back("sent"); },
-                                      [&](int code, long) { outcomes.push_back("error " + std::to_string(code)); });
+                                      [&](int code, long) { outcomes.push_back(fmt::format("error {}", code)); });
     ASSERT_TRUE(text && command);
     EXPECT_EQ(text->messageDirection, 1u);
     EXPECT_EQ(text->targetId, "g1");
