@@ -1,6 +1,7 @@
 #include "chat/KMCSContactViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "KMKit/KMJSONConvert.h"
 #include "KMKit/Network/KMBFRequest.h"
@@ -75,9 +76,9 @@ void KMCSContactViewController::viewDidLoad() {
     messageTableView_->addSubview(historyLabel_);
     view()->addSubview(messageTableView_);
 
-    inputBar_ = ui::make<ui::View>();
-    inputBar_->setFrame({0, tableHeight, bounds.size.width, kInputBarHeight});
+    inputBar_ = KMMessageInputBar::create({0, tableHeight, bounds.size.width, kInputBarHeight});
     inputBar_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin;
+    inputBar_->delegate = KMKit::weakSelf(this);
     view()->addSubview(inputBar_);
 
     dateFormatter_ = std::make_shared<const base::DateFormatter>("MM-dd HH:mm:ss");
@@ -92,6 +93,14 @@ void KMCSContactViewController::viewDidLoad() {
     auto& client = sdk::MessagingClient::shared();
     client.registerMessageType<KMCTextMessage>();
     client.setReceiveMessageDelegate(KMKit::weakSelf(this));
+
+    // The keyboard opens with the screen: now, or as soon as the screen is in a window.
+    keyboardPending_ = !inputBar_->textView->becomeFirstResponder();
+}
+
+void KMCSContactViewController::viewDidAppear(bool animated) {
+    KMBaseViewController::viewDidAppear(animated);
+    if (std::exchange(keyboardPending_, false)) inputBar_->textView->becomeFirstResponder();
 }
 
 void KMCSContactViewController::layoutForKeyboardTop(double keyboardTop) {
@@ -209,8 +218,7 @@ bool KMCSContactViewController::onSendMessageEvent(const std::string& text) {
     return true;
 }
 
-bool KMCSContactViewController::onSendVoiceMessageEvent(const std::vector<unsigned char>& wavData,
-                                                        std::int32_t duration) {
+bool KMCSContactViewController::onSendVoiceMessageEvent(const base::data::Bytes& wavData, int duration) {
     if (throttle() != Throttle::Accepted) return false;
     auto message = std::make_shared<KMMessage>();
     message->sendVoiceMessage(wavData, duration, groupId_);

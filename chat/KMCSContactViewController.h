@@ -10,6 +10,7 @@
 #include "KMUIKit/KMAlertViewDelegate.h"
 #include "KMUIKit/KMBaseViewController.h"
 #include "chat/KMMessage.h"
+#include "chat/KMMessageInputBar.h"
 #include "chat/KMMessageStore.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/sdk/MessagingClient.h"
@@ -35,6 +36,7 @@ class Label;
 class KMCSContactViewController : public KMBaseViewController,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
+                                  public KMMessageInputBarProtocol,
                                   public sdk::MessagingReceiveDelegate,
                                   public ui::HTMLLabelDelegate,
                                   public KMAlertSheetDelegate,
@@ -57,10 +59,10 @@ public:
     void scrollToBottom();
 
     // What the input bar hands over. Sends answer whether they were accepted.
-    bool onSendMessageEvent(const std::string& text);
-    bool onSendVoiceMessageEvent(const std::vector<unsigned char>& wavData, std::int32_t duration);
-    void onTakePhotoEvent();
-    void onHeightChange(double height);
+    bool onSendMessageEvent(const std::string& text) override;
+    bool onSendVoiceMessageEvent(const base::data::Bytes& wavData, int duration) override;
+    void onTakePhotoEvent() override;
+    void onHeightChange(double height) override;
 
     // Opens the history (a status of 0 starts it afresh); a failure is reported once.
     bool initDatabase();
@@ -71,10 +73,11 @@ public:
     std::int32_t convStatus() const { return convStatus_; }
     const std::vector<std::shared_ptr<KMMessage>>& messageArray() const { return messageArray_; }
     std::shared_ptr<KMMessageTableView> messageTableView() const { return messageTableView_; }
-    std::shared_ptr<ui::View> inputBar() const { return inputBar_; }
+    std::shared_ptr<KMMessageInputBar> inputBar() const { return inputBar_; }
     std::shared_ptr<device::AudioPlayer> player() const { return player_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewWillPopback() override;
 
     // Messaging client, on its thread.
@@ -128,8 +131,9 @@ private:
     std::unique_ptr<KMMessageStore> messageDb_;
     std::shared_ptr<KMMessageTableView> messageTableView_;
     std::shared_ptr<ui::Label> historyLabel_;
-    std::shared_ptr<ui::View> inputBar_;
+    std::shared_ptr<KMMessageInputBar> inputBar_;
     std::shared_ptr<ui::KeyboardFollower> keyboardFollower_;
     std::shared_ptr<device::AudioPlayer> player_;
     std::shared_ptr<KMMessage> isPlayingMessage_;
+    bool keyboardPending_ = false;   // the view was not in a window yet when it loaded
 };

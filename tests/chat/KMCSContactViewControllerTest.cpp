@@ -82,6 +82,11 @@ std::shared_ptr<KMCSContactViewController> openOn(ChatStage& stage, std::int32_t
     return screen;
 }
 
+// Where the keyboard's top is in a screen's view while it is up.
+double keyboardTopIn(KMCSContactViewController& chat) {
+    return chat.view()->bounds().size.height - ui::Keyboard::kHeight;
+}
+
 sdk::MessagingClient& client() { return sdk::MessagingClient::shared(); }
 
 class ChatScreenTest : public ::testing::Test {
@@ -119,7 +124,9 @@ TEST_F(ChatScreenTest, OpensWithItsTitleAndBecomesTheClientsReceiver) {
         EXPECT_EQ(chat->title(), title);
         EXPECT_EQ(client().receiveMessageDelegate(), std::static_pointer_cast<sdk::MessagingReceiveDelegate>(chat));
         EXPECT_EQ(client().registeredTypes().count("KMC:TextMessage"), 1u);
-        EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, chat->view()->bounds().size.height - 50, 320, 50}));
+        EXPECT_TRUE(chat->inputBar()->textView->isFirstResponder()) << "the keyboard opens with the screen";
+        EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, keyboardTopIn(*chat) - 50, 320, 50}));
+        EXPECT_EQ(chat->messageTableView()->frame(), (ui::Rect{0, 0, 320, keyboardTopIn(*chat) - 50}));
     }
 }
 
@@ -644,10 +651,8 @@ TEST_F(ChatScreenTest, BubblesSitBesideTheirHeadsAndTextsAreMeasuredWithTheirLin
 
 TEST_F(ChatScreenTest, ATouchAnywhereOnTheTableEndsEditing) {
     auto chat = open();
-    auto field = ui::make<ui::TextField>();
-    field->setFrame({0, 0, 100, 30});
-    chat->view()->addSubview(field);
-    ASSERT_TRUE(field->becomeFirstResponder());
+    const auto field = chat->inputBar()->textView;
+    ASSERT_TRUE(field->isFirstResponder());
     deliver({textAt("一行")});
     ASSERT_TRUE(stage.tester.tap(chat->messageTableView())) << stage.tester.lastError();   // below the one row
     EXPECT_FALSE(field->isFirstResponder());
@@ -657,11 +662,9 @@ TEST_F(ChatScreenTest, ATouchAnywhereOnTheTableEndsEditing) {
 TEST_F(ChatScreenTest, TheBarAndTheTableFollowTheKeyboardAndTheBarsHeight) {
     auto chat = open();
     const double height = chat->view()->bounds().size.height;
-    auto field = ui::make<ui::TextField>();
-    field->setFrame({0, 0, 100, 30});
-    chat->view()->addSubview(field);
-    ASSERT_TRUE(field->becomeFirstResponder());
-    const double keyboardTop = height - ui::Keyboard::kHeight;
+    const auto field = chat->inputBar()->textView;
+    ASSERT_TRUE(field->isFirstResponder());
+    const double keyboardTop = keyboardTopIn(*chat);
     EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, keyboardTop - 50, 320, 50}));
     EXPECT_EQ(chat->messageTableView()->frame().size.height, keyboardTop - 50);
 
@@ -670,9 +673,32 @@ TEST_F(ChatScreenTest, TheBarAndTheTableFollowTheKeyboardAndTheBarsHeight) {
     EXPECT_EQ(chat->messageTableView()->frame(), (ui::Rect{0, 0, 320, keyboardTop - 116}));
 
     field->resignFirstResponder();
+    EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, height - 116, 320, 116}));
     chat->onHeightChange(50);
     EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, height - 50, 320, 50}));
     EXPECT_EQ(chat->messageTableView()->frame().size.height, height - 50);
+}
+
+TEST_F(ChatScreenTest, TheBarsSendKeySendsWhatTheThrottleAcceptsAndKeepsWhatItRefuses) {
+    auto chat = open();
+    stage.env.advance(0.5);
+    ASSERT_TRUE(stage.tester.type("你好", harness::into("输入聊天内容"))) << stage.tester.lastError();
+    stage.tester.pressReturn();   // the Send key: the bar turns the line break into a send
+    EXPECT_EQ(stage.toasts(), std::vector<std::string>{"您发送得太快了！"});
+    EXPECT_EQ(chat->inputBar()->textView->text(), "你好") << "a refused text stays";
+    EXPECT_TRUE(client().sentMessages().empty());
+
+    stage.env.advance(2);
+    stage.tester.pressReturn();   // the Send key: the bar turns the line break into a send
+    EXPECT_EQ(chat->inputBar()->textView->text(), "");
+    ASSERT_EQ(chat->messageArray().size(), 1u);
+    EXPECT_EQ(chat->messageArray()[0]->textMessage, "你好");
+    EXPECT_EQ(sent(), std::vector<std::string>{"text 你好"});
+
+    stage.env.advance(2);
+    ASSERT_TRUE(stage.tester.tap(chat->inputBar()->picSelectButton));
+    EXPECT_TRUE(stage.tester.has(harness::text("从相册中选择照片"))) << stage.tester.tree();
+    EXPECT_FALSE(chat->inputBar()->textView->isFirstResponder()) << "the photo choice ends editing";
 }
 
 }  // namespace
