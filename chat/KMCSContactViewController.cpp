@@ -64,6 +64,8 @@ void KMCSContactViewController::viewDidLoad() {
     messageTableView_ = KMMessageTableView::create({0, 0, bounds.size.width, tableHeight});
     messageTableView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
     messageTableView_->separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    // A short list can still be pulled down for older history.
+    messageTableView_->alwaysBounceVertical = true;
     messageTableView_->setBackgroundColor(KMKit::mainBgColor());
     messageTableView_->delegate = KMKit::weakSelf(this);
     messageTableView_->dataSource = KMKit::weakSelf(this);

@@ -536,13 +536,17 @@ TEST(ChatScreenCaseTest, HistoryIsWipedByANewConversationAndPagedBackWithoutLoss
         }
         auto chat = openOn(stage, c.status);
         const auto pull = [&] {
-            chat->messageTableView()->setContentOffset({0, -31});
-            chat->scrollViewDidEndDragging(*chat->messageTableView(), false);
+            ASSERT_TRUE(stage.tester.drag(harness::ofType<KMMessageTableView>("chat table"), ui::Point{0, 31}))
+                << stage.tester.lastError();
+            stage.env.advance(1);
         };
         pull();
         EXPECT_TRUE(chat->messageArray().empty()) << "nothing shown: nothing to page back from";
         client().deliver({textAt("new")});
         stage.settleClient();
+        ASSERT_TRUE(stage.tester.drag(harness::ofType<KMMessageTableView>("chat table"), ui::Point{0, 30}));
+        stage.env.advance(1);
+        EXPECT_EQ(chat->messageArray().size(), 1u) << "pulled 30 points: not yet";
         for (int i = 0; i < 3; ++i) pull();
         const auto texts = [&] {
             std::vector<std::string> all;
