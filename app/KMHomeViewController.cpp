@@ -19,6 +19,7 @@
 #include "app/KMSideContactViewController.h"
 #include "app/KMSplashScreenViewController.h"
 #include "app/KMSplashCache.h"
+#include "chat/KMCSConversationLauncher.h"
 #include "ordering/KMMapViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/RunLoop.h"
@@ -97,6 +98,7 @@ void KMHomeViewController::goHomeViewController() {
     auto home = initWithSideController(drawer);
     drawer->sideController = home;
     auto navigation = ui::make<ui::NavigationController>(home);
+    drawer->conversationLauncher = KMCSConversationLauncher::forSideDrawer(drawer, navigation);
     if (VersionCompare::isAboveVersion("7.0")) {
         navigation->navigationBar()->tintColor = ui::Color::whiteColor();
         navigation->navigationBar()->titleTextAttributes.color = ui::Color::whiteColor();

@@ -33,6 +33,7 @@ public:
     };
 
     static std::shared_ptr<KMCSConversationLauncher> create(Settings settings);
+    virtual ~KMCSConversationLauncher() = default;
     // The side drawer's row: source "profile_center", indicator over the key window, the web
     // page on the home's navigation stack.
     static std::shared_ptr<KMCSConversationLauncher> forSideDrawer(
@@ -47,7 +48,7 @@ public:
         const std::shared_ptr<ui::ViewController>& pageScreen, const boost::json::object& command);
 
     // Runs one launch.
-    void showCSViewController();
+    virtual void showCSViewController();
     // The second start after the messaging client rejected the first token.
     void reConnect();
     // Hides the host's loading indicator, then shows the text in the toast when there is one;
@@ -59,6 +60,9 @@ public:
     // Service hours, as the local time's "HHmm" read as a number.
     static constexpr int kServiceOpens = 800;
     static constexpr int kServiceCloses = 2100;
+
+protected:
+    KMCSConversationLauncher() = default;   // stand-ins in tests of the places that hold one
 
 private:
     explicit KMCSConversationLauncher(Settings settings) : settings_(std::move(settings)) {}

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMUIKit/BridgedWebView/KMICarViewController.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
 #include "KMUIKit/KMTitleClickable.h"
 #include "KMUIKit/UIColorKMKit.h"
 #include "account/KMLoginViewController.h"
+#include "chat/KMCSConversationLauncher.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/harness/Tester.h"
@@ -58,12 +60,36 @@ TEST_F(KMHomeViewControllerTest, GoingHomeBuildsTheHomeInANavigationStackAndLate
     auto drawer = std::dynamic_pointer_cast<KMSideContactViewController>(home->sideController);
     ASSERT_TRUE(drawer);
     EXPECT_EQ(drawer->sideController.lock(), home);
+    // The drawer's customer-service row: its source, the wait over the key window, pages on the home's stack.
+    ASSERT_TRUE(drawer->conversationLauncher);
+    const auto& launch = drawer->conversationLauncher->settings();
+    EXPECT_EQ(launch.source, "profile_center");
+    EXPECT_EQ(launch.hostScreen.lock(), drawer);
+    EXPECT_TRUE(launch.loadingOverKeyWindow);
+    ASSERT_TRUE(launch.servicePageNavigation);
+    EXPECT_EQ(launch.servicePageNavigation(), stack);
 
     stack->pushViewController(ui::make<ui::ViewController>(), false);
     KMHomeViewController::goHomeViewController();
     EXPECT_EQ(stack->topViewController(), home);
     EXPECT_EQ(rootStack(), stack);
     EXPECT_EQ(KMHomeViewController::getHomeViewController(), home) << "no second home";
+}
+
+TEST_F(KMHomeViewControllerTest, TheDrawersCustomerServiceRowStartsAConversation) {
+    KMAppInitModel::sharedModel()->service_extend = std::nullopt;
+    auto home = goHome();
+    home->showSideController();
+    env.advance(KMSideMenuController::kSlideDuration);
+    ASSERT_TRUE(tester.tap(harness::text("在线客服"))) << tester.lastError();
+    const auto starts = server->requestsTo("misc/im/conversation/start");
+    ASSERT_EQ(starts.size(), 1u);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& part : starts[0].request.textParts) fields.emplace_back(part.name, part.value);
+    EXPECT_EQ(fields.at(0), (std::pair<std::string, std::string>{"callcenter_source", "profile_center"}));
+    auto drawer = std::dynamic_pointer_cast<KMSideContactViewController>(home->sideController);
+    ASSERT_TRUE(drawer && drawer->hud);
+    EXPECT_EQ(drawer->hud->superview(), window) << "the wait shows over the key window";
 }
 
 TEST_F(KMHomeViewControllerTest, TheHomeBarSitsUnderTheStatusBarWithTheUserButtonAndTheTitleControl) {
