@@ -9,3 +9,8 @@ void KMContentView::setFrame(const ui::Rect& frame) {
     const double height = ui::Application::shared().mainScreenBounds.height() - kTopBarsHeight - kTabBarHeight;
     View::setFrame({0, top, frame.width(), height});
 }
+
+void KMContentView::init() {
+    View::init();
+    setFrame(frame());   // placed at once, as the toolkit's frame initialiser goes through setFrame
+}

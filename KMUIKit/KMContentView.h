@@ -15,4 +15,5 @@ public:
 protected:
     KMContentView() = default;
     explicit KMContentView(const ui::Rect& frame) : View(frame) {}
+    void init() override;
 };

@@ -1,10 +1,10 @@
 #include "account/KMAddUserCarViewController.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "KMKit/KMPageData.h"
 #include "KMKit/KMUserCarModel.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/Network/KMBFRequest.h"
@@ -47,26 +47,10 @@ constexpr const char* kAgeGroups[] = {"90后", "80后", "70后", "60后", "50后
 
 // The car id of page data: a whole number, or text that is one, within 32 bits.
 std::optional<std::int32_t> carIdOf(const boost::json::value& value) {
-    std::int64_t id = 0;
-    if (const auto* integer = value.if_int64()) {
-        id = *integer;
-    } else if (const auto* unsignedInteger = value.if_uint64()) {
-        if (*unsignedInteger > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-        id = static_cast<std::int64_t>(*unsignedInteger);
-    } else if (const auto* real = value.if_double()) {
-        if (!std::isfinite(*real) || std::trunc(*real) != *real || std::abs(*real) > 1e10) return std::nullopt;
-        id = static_cast<std::int64_t>(*real);
-    } else if (const auto* text = value.if_string()) {
-        const std::string_view digits(*text);
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-        if (error != std::errc() || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-    } else {
+    const auto id = KMPageData::wholeNumber(value);
+    if (!id || *id < std::numeric_limits<std::int32_t>::min() || *id > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    }
-    if (id < std::numeric_limits<std::int32_t>::min() || id > std::numeric_limits<std::int32_t>::max()) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(id);
+    return static_cast<std::int32_t>(*id);
 }
 
 std::string modelText(const std::string& brand, const std::string& series) { return brand + " " + series; }

@@ -5,6 +5,9 @@
 #include <map>
 
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
+#include "ordering/KMDiscountMapViewController.h"
+#include "ordering/KMOrderMapViewController.h"
+#include "ordering/KMUseCashMapViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -15,6 +18,9 @@ using PageMaker = std::function<std::shared_ptr<KMBaseViewController>()>;
 std::map<std::string, PageMaker> pageTable() {
     return {
         {KMOpenMessageUrlController::viewControllerIdentify(), [] { return ui::make<KMOpenMessageUrlController>(); }},
+        {KMOrderMapViewController::viewControllerIdentify(), [] { return ui::make<KMOrderMapViewController>(); }},
+        {KMDiscountMapViewController::viewControllerIdentify(), [] { return ui::make<KMDiscountMapViewController>(); }},
+        {KMUseCashMapViewController::viewControllerIdentify(), [] { return ui::make<KMUseCashMapViewController>(); }},
     };
 }
 

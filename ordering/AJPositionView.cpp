@@ -131,10 +131,14 @@ void AJPositionView::setNewPosition() {
     const double imageHeight = portraitImageView->bounds().height();
     auto pin = portraitImageView;
     const double x = pin->center().x;
+    // The landing is held weakly: the picture keeps its running animation, which must not keep it.
+    std::weak_ptr<ui::ImageView> weakPin = pin;
     ui::View::animate(
         0.25, [pin, x, up = height - imageHeight] { pin->setCenter({x, up}); },
-        [pin, x, rest = height - imageHeight / 2](bool) {
-            ui::View::animate(0.25, [pin, x, rest] { pin->setCenter({x, rest}); });
+        [weakPin, x, rest = height - imageHeight / 2](bool) {
+            auto landing = weakPin.lock();
+            if (!landing) return;
+            ui::View::animate(0.25, [landing, x, rest] { landing->setCenter({x, rest}); });
         });
 }
 

@@ -1,0 +1,192 @@
+#include "ordering/KMMapViewController.h"
+
+#include <string>
+
+#include "KMKit/KMUserProfileModel.h"
+#include "KMKit/LocationCacheManager.h"
+#include "KMKit/Network/KMBFRequest.h"
+#include "KMUIKit/WeakSelf.h"
+#include "account/KMLoginViewController.h"
+#include "ordering/KMReserveOrderViewController.h"
+#include "ordering/KMWashOrderViewController.h"
+#include "platform/base/Clock.h"
+#include "platform/net/Operation.h"
+#include "platform/net/Reachability.h"
+#include "platform/ui/Make.h"
+#include "platform/ui/NavigationController.h"
+
+namespace {
+
+constexpr double kBarsBelowTheView = 49 + 80;   // the map reaches under the tab bar and beyond
+
+}  // namespace
+
+// ---- Building ----
+
+void KMMapViewController::viewDidLoad() {
+    KMPreOrderMapViewController::viewDidLoad();
+    setTitle(std::string("服务"));
+    auto root = view();
+    const ui::Rect bounds = root->bounds();
+
+    rootView = ui::make<ui::View>(ui::Rect{0, 0, bounds.width(), bounds.height() + kBarsBelowTheView});
+    rootView->setClipsToBounds(true);
+    rootView->autoresizingMask = ui::Autoresizing::FlexibleHeight;
+    root->addSubview(rootView);
+    mapContainer = rootView;
+
+    net::Reachability::shared().startMonitoring();
+    base::DelayedCalls::perform(delayOwner(), "pollingVerification", kFirstQueryDelay,
+                                KMKit::weakCallback(this, [](KMMapViewController& self) { self.pollingVerification(); }));
+    layoutCenterBtnAndZoomBtn(bounds.height() - 100, bounds.height() - 131);
+    LocationCacheManager::shareInstance()->startUpdate();
+}
+
+void KMMapViewController::initializeMap(AJBaseMapView& map) {
+    map.userInteractionEnabled = true;
+    map.zoomEnabled = true;
+    map.rotateEnabled = false;
+    map.logoCenter = {40, map.bounds().height() - 149};
+    if (auto pin = map.positionView.lock(); pin && !pin->washButton->hasTargets(ui::ControlEvent::TouchUpInside)) {
+        pin->washButton->addTarget(ui::ControlEvent::TouchUpInside,
+                                   KMKit::weakCallback(this, [](KMMapViewController& self) { self.washAction(); }));
+    }
+    auto cache = LocationCacheManager::shareInstance();
+    if (!cache->isGPSFixed()) {
+        gpsCheckTimer = base::Timer::scheduled(
+            kGPSWait, false, KMKit::weakCallback(this, [](KMMapViewController& self, base::Timer&) { self.checkGPSSingle(); }));
+        lockMap(true);
+    }
+    cache->addDelegate(std::static_pointer_cast<KMMapViewController>(shared_from_this()));
+    localCarAnimation(false);
+    rememberQueryPosition();
+}
+
+void KMMapViewController::viewDidAppear(bool animated) {
+    KMPreOrderMapViewController::viewDidAppear(animated);
+}
+
+// ---- Waiting for the first fix ----
+
+void KMMapViewController::lockMap(bool lock) {
+    if (lock) {
+        if (!lockView) {
+            lockView = ui::make<ui::View>(view()->bounds());
+            lockView->setBackgroundColor(ui::Color::clearColor());
+        }
+        view()->addSubview(lockView);
+    } else if (lockView) {
+        lockView->removeFromSuperview();
+        lockView.reset();
+    }
+    updateAnnotationCallout();
+}
+
+void KMMapViewController::didLocationUpdated(const device::Location&) {
+    if (!gpsCheckTimer) return;
+    gpsCheckTimer->invalidate();
+    gpsCheckTimer.reset();
+    lockMap(false);
+}
+
+void KMMapViewController::checkGPSSingle() {
+    gpsCheckTimer.reset();
+    lockMap(false);
+}
+
+bool KMMapViewController::showsWaitInsteadOfState(AJPositionView& pin) {
+    if (LocationCacheManager::shareInstance()->isGPSFixed() || !lockView) return false;
+    pin.loadingView->startAnimating();
+    pin.updateState(3, kGPSWaitText);
+    return true;
+}
+
+// ---- Queries ----
+
+std::optional<std::int64_t> KMMapViewController::selectedVAId() const { return std::nullopt; }
+
+void KMMapViewController::requestVerify() {
+    auto map = mapView();
+    if (!map) return;
+    const auto service = selectedVAId();
+    const std::optional<std::string> value = service ? std::optional(std::to_string(*service)) : std::nullopt;
+    if (value != kReserveServiceValue) return startPreOrder(value);
+    const device::Coordinate centre = map->centerCoordinate();
+    auto operation = KMBFRequest::reserveOrderPreorderRequestWithResult(
+        KMKit::weakCallback(this,
+                            [](KMMapViewController& self, std::shared_ptr<net::Operation> op, const KMRequestError& error,
+                               std::shared_ptr<KMReserveProOrderModel> answer) {
+                                self.reservePreOrderAnswered(op, error, answer);
+                            }),
+        centre, std::nullopt);
+    queryStarted(std::move(operation), centre, kReserveLoadingText);
+}
+
+void KMMapViewController::reservePreOrderAnswered(const std::shared_ptr<net::Operation>& operation,
+                                                  const KMRequestError& error,
+                                                  const std::shared_ptr<KMReserveProOrderModel>& answer) {
+    if (!takeAnswerOf(operation)) return;
+    if (error.errorCode == 60001) {
+        state = 5;
+        stateMessage = kLoginNeededText;
+    } else if (error.errorCode != 0) {
+        state = 1;
+        stateMessage = error.errorMessage;
+    } else {
+        rePreOrder = answer;
+        state = 4;
+        stateMessage = error.errorMessage;
+    }
+    updateAnnotationCallout();
+}
+
+void KMMapViewController::showAddress(const std::string& address) {
+    setTitle(address, std::optional<std::string>(kAddressSubTitle));
+}
+
+// ---- Buttons ----
+
+bool KMMapViewController::zoomInterval() {
+    const double now = base::Clock::shared().uptime();
+    if (lastZoomDate && now - *lastZoomDate < kZoomPressGap) return false;
+    lastZoomDate = now;
+    return true;
+}
+
+void KMMapViewController::onTitleClicked() {}
+
+bool KMMapViewController::washActionForState() {
+    if (state != 4 && state != 5) return false;
+    realWashCar();
+    return true;
+}
+
+void KMMapViewController::realWashCar() {
+    auto map = mapView();
+    auto navigation = navigationController();
+    if (state == 5) {
+        checkLoginState();
+        return;
+    }
+    if (!map || !navigation) return;
+    if (state == 4) {
+        auto page = ui::make<KMReserveOrderViewController>();
+        page->orderInfo = rePreOrder;
+        page->addressString = address;
+        page->coord = map->centerCoordinate();
+        navigation->pushViewController(page, true);
+        return;
+    }
+    auto page = ui::make<KMWashOrderViewController>();
+    page->orderInfo = preOrder;
+    page->defaultSelectedVAId = selectedVAId().value_or(0);
+    page->addressString = address;
+    page->coord = map->centerCoordinate();
+    navigation->pushViewController(page, true);
+}
+
+bool KMMapViewController::checkLoginState() {
+    if (KMUserProfileModel::sharedModel()->isLogin) return false;
+    presentViewController(KMLoginViewController::create(), true);
+    return true;
+}
