@@ -6,10 +6,12 @@
 #include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/WeakSelf.h"
+#include "KMKit/KMVisibleVAModel.h"
 #include "account/KMLoginViewController.h"
 #include "ordering/KMReserveOrderViewController.h"
 #include "ordering/KMWashOrderViewController.h"
 #include "platform/base/Clock.h"
+#include "platform/base/SharedValue.h"
 #include "platform/net/Operation.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Make.h"
@@ -18,6 +20,14 @@
 namespace {
 
 constexpr double kBarsBelowTheView = 49 + 80;   // the map reaches under the tab bar and beyond
+constexpr float kServiceChangeZoom = 0.2f;       // a service change zooms by a fifth of the level
+constexpr float kZoomInBelowLevel = 5;
+
+// Whether any home map of this process has heard the slide bar's first report.
+bool& selectionReportedBefore() {
+    static base::SharedValue<bool> reported;
+    return *reported;
+}
 
 }  // namespace
 
@@ -29,6 +39,16 @@ void KMMapViewController::viewDidLoad() {
     auto root = view();
     const ui::Rect bounds = root->bounds();
 
+    slideBar = KMSlideBar::create({20, 10, bounds.width() - 40, 60});
+    slideBar->layer.cornerRadius = 4;
+    slideBar->setClipsToBounds(true);
+    slideBar->layer.borderColor = ui::Color::lightGrayColor();
+    slideBar->layer.borderWidth = 0.5;
+    slideBar->delegate = std::static_pointer_cast<KMMapViewController>(shared_from_this());
+    slideBar->hidden = true;
+    slideBar->setBackgroundColor(ui::Color::white(1, 0.6));
+    root->addSubview(slideBar);
+
     rootView = ui::make<ui::View>(ui::Rect{0, 0, bounds.width(), bounds.height() + kBarsBelowTheView});
     rootView->setClipsToBounds(true);
     rootView->autoresizingMask = ui::Autoresizing::FlexibleHeight;
@@ -39,6 +59,7 @@ void KMMapViewController::viewDidLoad() {
     base::DelayedCalls::perform(delayOwner(), "pollingVerification", kFirstQueryDelay,
                                 KMKit::weakCallback(this, [](KMMapViewController& self) { self.pollingVerification(); }));
     layoutCenterBtnAndZoomBtn(bounds.height() - 100, bounds.height() - 131);
+    root->bringSubviewToFront(slideBar);
     LocationCacheManager::shareInstance()->startUpdate();
 }
 
@@ -64,6 +85,7 @@ void KMMapViewController::initializeMap(AJBaseMapView& map) {
 
 void KMMapViewController::viewDidAppear(bool animated) {
     KMPreOrderMapViewController::viewDidAppear(animated);
+    titleWashButtonFromSelection();
 }
 
 // ---- Waiting for the first fix ----
@@ -103,7 +125,10 @@ bool KMMapViewController::showsWaitInsteadOfState(AJPositionView& pin) {
 
 // ---- Queries ----
 
-std::optional<std::int64_t> KMMapViewController::selectedVAId() const { return std::nullopt; }
+std::optional<std::int64_t> KMMapViewController::selectedVAId() const {
+    const auto item = slideBar ? slideBar->selectionItem() : nullptr;
+    return item ? std::optional(item->vaId) : std::nullopt;
+}
 
 void KMMapViewController::requestVerify() {
     auto map = mapView();
@@ -140,6 +165,13 @@ void KMMapViewController::reservePreOrderAnswered(const std::shared_ptr<net::Ope
     updateAnnotationCallout();
 }
 
+void KMMapViewController::preOrderAnswerReceived(const KMRequestError&, const KMPreOrderModel* answer) {
+    if (!answer || !slideBar) return;
+    auto services = answer->visibleVAs;
+    if (answer->reserve) services.push_back(answer->reserve);
+    slideBar->updateWithVisibleVA(services, answer->select_va, answer->mycity ? answer->mycity->name : std::nullopt);
+}
+
 void KMMapViewController::showAddress(const std::string& address) {
     setTitle(address, std::optional<std::string>(kAddressSubTitle));
 }
@@ -153,7 +185,39 @@ bool KMMapViewController::zoomInterval() {
     return true;
 }
 
-void KMMapViewController::onTitleClicked() {}
+// ---- Services ----
+
+void KMMapViewController::onSelectionIndexChange(std::int64_t) {
+    if (!selectionReportedBefore()) {
+        selectionReportedBefore() = true;
+        return titleWashButtonFromSelection();
+    }
+    base::DelayedCalls::cancelAll(delayOwner());
+    // The estimate running now is for the service left behind; its answer must not count.
+    cancelPreOrder();
+    auto map = mapView();
+    if (!map) return;
+    map->dragFlag = false;
+    const auto level = static_cast<float>(map->zoomLevel());
+    const float away = level > kZoomInBelowLevel ? level - kServiceChangeZoom * level : level + kServiceChangeZoom * level;
+    map->setZoomLevel(away, true);
+    base::DelayedCalls::perform(delayOwner(), "restoreMapLevel", kLevelRestoreDelay,
+                                KMKit::weakCallback(this, [level](KMMapViewController& self) { self.restoreMapLevel(level); }));
+}
+
+void KMMapViewController::restoreMapLevel(float level) {
+    if (auto map = mapView()) {
+        map->dragFlag = false;
+        map->setZoomLevel(level, true);
+    }
+    titleWashButtonFromSelection();
+}
+
+void KMMapViewController::titleWashButtonFromSelection() {
+    const auto item = slideBar ? slideBar->selectionItem() : nullptr;
+    auto pin = positionView();
+    if (item && pin) pin->washButton->setTitle(item->desc);
+}
 
 bool KMMapViewController::washActionForState() {
     if (state != 4 && state != 5) return false;

@@ -99,8 +99,6 @@ void KMOrderMapViewController::showAddress(const std::string& address) {
     if (titleView) titleView->setTitle(address, std::optional<std::string>(kAddressSubTitle));
 }
 
-void KMOrderMapViewController::onTitleClicked() {}
-
 void KMOrderMapViewController::realWashCar() {
     auto map = mapView();
     auto navigation = navigationController();

@@ -7,7 +7,6 @@
 
 #include "KMKit/KMDiscountModel.h"
 #include "KMUIKit/KMSubTitleControl.h"
-#include "KMUIKit/KMTitleClickable.h"
 #include "ordering/KMPreOrderMapViewController.h"
 #include "platform/ui/Button.h"
 
@@ -17,7 +16,7 @@ class KMWashOrderViewController;
 // subclasses start one with a discount or a chosen service. It works like the home map,
 // without service types, reservation, log-in or the wait for a first fix, and shows the
 // address in its own title control. The pin's button reads "点击开始下单" while it is shown.
-class KMOrderMapViewController : public KMPreOrderMapViewController, public KMTitleClickable {
+class KMOrderMapViewController : public KMPreOrderMapViewController {
 public:
     static constexpr const char* kWashButtonTitle = "点击开始下单";
 
@@ -29,8 +28,6 @@ public:
     std::optional<std::string> defaultCouponId;
     std::shared_ptr<KMDiscountModel> discount;
     std::shared_ptr<KMSubTitleControl> titleView;
-
-    void onTitleClicked() override;
 
     std::string className() const override { return "KMOrderMapViewController"; }
     ~KMOrderMapViewController() override;

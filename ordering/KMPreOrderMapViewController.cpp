@@ -8,10 +8,12 @@
 #include "KMUIKit/AJDateHelper.h"
 #include "KMUIKit/KMAlertView.h"
 #include "KMUIKit/WeakSelf.h"
+#include "ordering/KMSearchViewController.h"
 #include "platform/base/Timer.h"
 #include "platform/net/Operation.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/Make.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -231,4 +233,13 @@ void KMPreOrderMapViewController::washAction() {
 
 void KMPreOrderMapViewController::alertView(KMAlertView&, long clickedButtonAtIndex) {
     if (clickedButtonAtIndex == 1) realWashCar();
+}
+
+void KMPreOrderMapViewController::onTitleClicked() {
+    auto map = mapView();
+    auto navigation = navigationController();
+    if (!map || !navigation) return;
+    auto search = KMSearchViewController::create();
+    search->location = map->centerCoordinate();
+    navigation->pushViewController(search, true);
 }

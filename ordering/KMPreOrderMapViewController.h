@@ -8,6 +8,7 @@
 #include "KMKit/KMPreOrderModel.h"
 #include "KMKit/Network/KMRequestError.h"
 #include "KMUIKit/KMAlertViewDelegate.h"
+#include "KMUIKit/KMTitleClickable.h"
 #include "ordering/BaseMapViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -20,12 +21,15 @@ class Operation;
 // pin; 0.6 s after the map rests the screen asks the server for an estimate at the centre and
 // the map service for the centre's address, and shows the outcome in the pin's callout. The
 // locate and zoom buttons, and the wash button's estimate check with its "提示" alert, live
-// here too. The home map and the order map screens differ in the hooks below.
+// here too, and a tap on the title opens the address search. The home map and the order map
+// screens differ in the hooks below.
 //
 // At most one pre-order runs. An answer counts only while its request is the running one, so
 // the report of a cancelled or superseded request changes nothing; an address counts only for
 // the centre of the latest query.
-class KMPreOrderMapViewController : public BaseMapViewController, public KMAlertViewDelegate {
+class KMPreOrderMapViewController : public BaseMapViewController,
+                                    public KMAlertViewDelegate,
+                                    public KMTitleClickable {
 public:
     static constexpr double kQueryDelay = 0.6;
     static constexpr double kGeocodeRadius = 50;   // metres
@@ -66,6 +70,8 @@ public:
     void localCarAction() { localCarAnimation(true); }
     void washAction();
     void alertView(KMAlertView& alertView, long clickedButtonAtIndex) override;
+    // Pushes the address search for the map centre.
+    void onTitleClicked() override;
 
     ~KMPreOrderMapViewController() override;
 

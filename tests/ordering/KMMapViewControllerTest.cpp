@@ -4,6 +4,9 @@
 
 #include "KMKit/Network/KMRequestError.h"
 #include "account/KMLoginViewController.h"
+#include "KMUIKit/KMSubTitleControl.h"
+#include "ordering/KMReserveOrderViewController.h"
+#include "ordering/KMSearchViewController.h"
 #include "ordering/KMWashOrderViewController.h"
 #include "platform/base/Clock.h"
 #include "platform/net/Reachability.h"
@@ -14,7 +17,15 @@ namespace {
 
 using harness::text;
 
-class KMMapViewControllerTest : public maptest::MapScreenTest {};
+class KMMapViewControllerTest : public maptest::MapScreenTest {
+protected:
+    // A city with one added service besides the plain wash, and the reservation.
+    const boost::json::object kServices{
+        {"valueadd_list", {{{"id", 3}, {"btn_desc", "镀膜"}, {"name", "打蜡"}, {"pictag", "wax"}}}},
+        {"reserve", {{"id", -100}, {"btn_desc", "提前预约"}, {"name", "预约"}, {"pictag", "reserve"}}},
+        {"select_va", -1},
+    };
+};
 
 TEST_F(KMMapViewControllerTest, ADragShowsTheHintHidesTheCalloutHopsThePinAndQueriesAfterRest) {
     auto screen = homeMapAtRest();
@@ -42,7 +53,7 @@ TEST_F(KMMapViewControllerTest, ADragShowsTheHintHidesTheCalloutHopsThePinAndQue
     EXPECT_EQ(screen->address, "") << "the address of the new centre is not known yet";
     EXPECT_NEAR(std::stod(lastPreOrderValue("lon")), map()->centerCoordinate().longitude, 1e-9) << "asked for the new centre";
     EXPECT_EQ(lastPreOrderValue("f_discount"), "1");
-    EXPECT_EQ(lastPreOrderValue("valueaddtype"), "(absent)");
+    EXPECT_EQ(lastPreOrderValue("valueaddtype"), "-1") << "the plain wash, chosen since the first answer";
 }
 
 TEST_F(KMMapViewControllerTest, ASecondDragWithinTheDelayCancelsTheQueryBeforeItStarts) {
@@ -179,7 +190,111 @@ TEST_F(KMMapViewControllerTest, AnEstimateThatNeedsAReservationAsksFirst) {
     EXPECT_EQ(page->orderInfo, screen->preOrder);
     EXPECT_EQ(page->addressString, "北京市东城区东长安街1号");
     EXPECT_EQ(page->coord, map()->centerCoordinate());
-    EXPECT_EQ(page->defaultSelectedVAId, 0) << "no service chosen";
+    EXPECT_EQ(page->defaultSelectedVAId, -1) << "the plain wash";
+}
+
+TEST_F(KMMapViewControllerTest, TheFirstServiceReportOnlyTitlesTheButtonAndLaterOnesZoomOutAndBack) {
+    auto screen = openHomeMap();
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    answerAddress("北京市东城区东长安街1号");
+    env.advance(1);
+    ASSERT_FALSE(screen->slideBar->hidden);
+    ASSERT_EQ(screen->slideBar->slideItems().size(), 3u) << "wash, wax and the reservation";
+    EXPECT_EQ(pin()->washButton->currentTitle(), "我要洗车");
+    const std::size_t sent = preOrders().size();
+    ASSERT_EQ(map()->zoomLevel(), 16);
+
+    ASSERT_TRUE(tester.tap(screen->slideBar)) << tree();   // the middle stop: wax
+    EXPECT_FLOAT_EQ(static_cast<float>(map()->zoomLevel()), 12.8f);
+    env.advance(KMMapViewController::kLevelRestoreDelay - 0.05);
+    EXPECT_FLOAT_EQ(static_cast<float>(map()->zoomLevel()), 12.8f);
+    env.advance(0.1);
+    EXPECT_EQ(map()->zoomLevel(), 16);
+    EXPECT_EQ(pin()->washButton->currentTitle(), "镀膜");
+    env.advance(1);
+    ASSERT_EQ(preOrders().size(), sent + 1) << "a new query at the same centre";
+    EXPECT_EQ(lastPreOrderValue("valueaddtype"), "3");
+
+    map()->setZoomLevel(5);
+    env.advance(1);
+    screen->slideBar->setSelectionIndex(0);
+    EXPECT_FLOAT_EQ(static_cast<float>(map()->zoomLevel()), 6) << "at level 5 or below a change zooms in";
+}
+
+TEST_F(KMMapViewControllerTest, AServiceChangeCancelsTheRunningQuerySoTheOldServiceCannotDecide) {
+    auto screen = openHomeMap();
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    env.advance(1);
+    ASSERT_TRUE(dragMap({50, 0}));
+    env.advance(1);
+    ASSERT_EQ(server->openCount(maptest::kPreOrder), 1u);
+    screen->slideBar->setSelectionIndex(2);   // the reservation
+    EXPECT_EQ(server->openCount(maptest::kPreOrder), 0u) << "the running estimate was cancelled";
+    EXPECT_FALSE(screen->preOrderOperation);
+    env.advance(2);
+    ASSERT_EQ(server->openCount(maptest::kReservePreOrder), 1u) << "the new service's query follows at the same centre";
+    EXPECT_EQ(screen->state, 3);
+    EXPECT_EQ(calloutText(), KMMapViewController::kReserveLoadingText);
+}
+
+TEST_F(KMMapViewControllerTest, TheReservationAnswerLeadsToTheLogInOrTheReservationPage) {
+    auto screen = openHomeMap();
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    answerAddress("北京市东城区东长安街1号");
+    env.advance(1);
+    screen->slideBar->setSelectionIndex(2);
+    env.advance(2);
+    ASSERT_TRUE(server->answer(maptest::kReservePreOrder, {{"code", 60001}, {"message", "请登录"}}));
+    answerAddress("北京市东城区东长安街1号");
+    env.runUntilIdle();
+    EXPECT_EQ(screen->state, 5);
+    EXPECT_EQ(calloutText(), KMMapViewController::kLoginNeededText);
+    EXPECT_EQ(pin()->washButton->currentTitle(), "立即登录");
+    EXPECT_EQ(queryValue(server->requestsTo(maptest::kReservePreOrder).back().request, "carid"), "");
+    ASSERT_TRUE(tester.tap(pin()->washButton));
+    env.advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<KMLoginViewController>(stack()->presentedViewController())) << tree();
+    stack()->dismissViewController(false);
+    env.advance(1);
+
+    ASSERT_TRUE(dragMap({30, 0}));
+    env.advance(1);
+    ASSERT_TRUE(server->answer(maptest::kReservePreOrder, {{"code", 0}, {"message", "可预约明天的服务"}}));
+    answerAddress("东城区王府井大街1号");
+    env.runUntilIdle();
+    EXPECT_EQ(screen->state, 4);
+    EXPECT_EQ(calloutText(), "可预约明天的服务");
+    ASSERT_TRUE(tester.tap(pin()->washButton));
+    env.advance(1);
+    const auto page = std::dynamic_pointer_cast<KMReserveOrderViewController>(top());
+    ASSERT_TRUE(page) << tree();
+    EXPECT_EQ(page->orderInfo, screen->rePreOrder);
+    EXPECT_EQ(page->addressString, "东城区王府井大街1号");
+    EXPECT_EQ(page->coord, map()->centerCoordinate());
+}
+
+TEST_F(KMMapViewControllerTest, TheWashOrderStartsWithTheChosenService) {
+    auto screen = openHomeMap();
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    env.advance(1);
+    ASSERT_TRUE(tester.tap(screen->slideBar));
+    env.advance(2);
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    env.runUntilIdle();
+    ASSERT_TRUE(tester.tap(pin()->washButton));
+    env.advance(1);
+    const auto page = std::dynamic_pointer_cast<KMWashOrderViewController>(top());
+    ASSERT_TRUE(page) << tree();
+    EXPECT_EQ(page->defaultSelectedVAId, 3);
+}
+
+TEST_F(KMMapViewControllerTest, ATapOnTheTitleOpensTheAddressSearchForTheCentre) {
+    homeMapAtRest();
+    ASSERT_TRUE(tester.tap(harness::ofType<KMSubTitleControl>("the home's title")));
+    env.advance(1);
+    const auto search = std::dynamic_pointer_cast<KMSearchViewController>(top());
+    ASSERT_TRUE(search) << tree();
+    EXPECT_EQ(search->location, map()->centerCoordinate());
 }
 
 TEST_F(KMMapViewControllerTest, WithoutNetworkTheCalloutSaysSoWhateverTheLastAnswer) {

@@ -96,6 +96,10 @@ TEST_F(KMOrderMapViewControllerTest, AWebPageOpensTheScreenAndItsButtonStartsThe
     EXPECT_EQ(stack()->viewControllers().size(), 3u) << "the home's action stays quiet while it is covered";
     ASSERT_TRUE(page->defaultCoupon);
     EXPECT_EQ(page->defaultCoupon->couponId, "123");
+
+    stack()->popToRootViewController(false);
+    env.advance(1);
+    EXPECT_EQ(pin()->washButton->currentTitle(), "我要洗车") << "the home titles the button again from its service";
 }
 
 TEST_F(KMOrderMapViewControllerTest, EachScreenHandsTheWashOrderItsOwnStart) {
