@@ -5,8 +5,8 @@
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMBFRequest.h"
-#include "KMUIKit/WeakSelf.h"
 #include "KMKit/KMVisibleVAModel.h"
+#include "KMUIKit/WeakSelf.h"
 #include "account/KMLoginViewController.h"
 #include "ordering/KMReserveOrderViewController.h"
 #include "ordering/KMWashOrderViewController.h"
@@ -67,7 +67,7 @@ void KMMapViewController::initializeMap(AJBaseMapView& map) {
     map.userInteractionEnabled = true;
     map.zoomEnabled = true;
     map.rotateEnabled = false;
-    map.logoCenter = {40, map.bounds().height() - 149};
+    map.logoCenter = {40, map.bounds().height() - kLogoFromTheBottom};
     if (auto pin = map.positionView.lock(); pin && !pin->washButton->hasTargets(ui::ControlEvent::TouchUpInside)) {
         pin->washButton->addTarget(ui::ControlEvent::TouchUpInside,
                                    KMKit::weakCallback(this, [](KMMapViewController& self) { self.washAction(); }));

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double kRoomBelowTheView = 80;   // the map reaches below the view
-constexpr double kLogoFromTheBottom = 149;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/base/Timer.h"
 #include "platform/net/Operation.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Make.h"
 #include "platform/ui/NavigationController.h"
 

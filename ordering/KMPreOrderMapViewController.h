@@ -11,7 +11,6 @@
 #include "KMUIKit/KMTitleClickable.h"
 #include "ordering/BaseMapViewController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 
 namespace net {
 class Operation;
@@ -37,6 +36,7 @@ public:
     static constexpr const char* kEstimatingText = "服务时间预计中...";
     static constexpr const char* kNoNetworkText = "网络不可用";
     static constexpr const char* kAddressSubTitle = "车辆位置";
+    static constexpr double kLogoFromTheBottom = 149;   // where the map service's logo sits
 
     // The callout state (1 message, 2 estimate, 3 loading, 4 reservation possible, 5 log-in
     // needed; 0 shows nothing) and the text the screen wants shown with it.
