@@ -169,8 +169,13 @@ bool Console::execute(const std::string& line) {
             shoot(argument);
         }
     } else if (command == "wait" && argument.rfind("for ", 0) == 0 && argument.size() > 4) {
+        const std::string name = base::text::trim(argument.substr(4));
+        if (tester_.has(named(name))) {
+            answer(true);
+            return true;
+        }
         waiting_ = true;
-        awaitView(base::text::trim(argument.substr(4)), base::Clock::shared().scheduleTime() + kLongestAwait);
+        awaitView(name, base::Clock::shared().scheduleTime() + kLongestAwait);
         return false;
     } else if (command == "wait") {
         const auto seconds = secondsIn(argument);
@@ -192,13 +197,13 @@ bool Console::execute(const std::string& line) {
 }
 
 void Console::awaitView(const std::string& name, double deadline) {
-    if (tester_.has(named(name))) return endWait(true);
-    if (base::Clock::shared().scheduleTime() >= deadline) {
+    waitTask_ = base::dispatchAfter(kAwaitInterval, [this, name, deadline] {
+        if (tester_.has(named(name))) return endWait(true);
+        if (base::Clock::shared().scheduleTime() < deadline) return awaitView(name, deadline);
         out_ << "error: no view with text, accessibility or image \"" << name << "\" showed within " << kLongestAwait
              << " seconds" << std::endl;
-        return endWait(false);
-    }
-    waitTask_ = base::dispatchAfter(kAwaitInterval, [this, name, deadline] { awaitView(name, deadline); });
+        endWait(false);
+    });
 }
 
 void Console::endWait(bool ok) {

@@ -59,7 +59,8 @@ private:
     void print(std::string tree);   // and remember it as the last tree shown
     void shoot(const std::string& path);   // the "shot" command
     void cannotWrite(const std::string& path);
-    // The "wait for" command: looks until a view with the text or accessibility name shows.
+    // The "wait for" command: looks again and again until a view with the name shows, or the
+    // deadline passes.
     void awaitView(const std::string& name, double deadline);
     void endWait(bool ok);   // answers "ok" when told, prints what changed, runs on
     void swipe(const std::string& direction);   // flings the first scroll view on screen

@@ -1,11 +1,13 @@
 // The application's own screens against the sandbox, as a user walks them: the start-up road to
 // the home, log-in with the code the sandbox issued, the profile kept across a restart, a car
 // added and listed.
+#include <algorithm>
 #include <chrono>
 
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMAPISettings.h"
+#include "KMUIKit/KMSubTitleControl.h"
 #include "account/KMAddUserCarViewController.h"
 #include "account/KMCarSelectViewController.h"
 #include "account/KMLoginViewController.h"
@@ -192,6 +194,28 @@ TEST_F(SandboxScreenRoadTest, ACarAddedThroughTheFormIsListed) {
 
     ASSERT_TRUE(shows(text("车牌号码：沪D54321\n车型：雅阁\n颜色：银色"))) << "the chooser lists the new car";
     EXPECT_TRUE(std::dynamic_pointer_cast<KMCarSelectViewController>(stack()->topViewController())) << tester.tree();
+}
+
+TEST_F(SandboxScreenRoadTest, TheHomeTabsShowTheSandboxsPagesWithTheirTitlesInTheBar) {
+    base::Settings::shared().set("bridge_allow_http", "1");   // the loopback sandbox's pages are plain http
+    startAtHome();
+    logInThroughTheScreen();
+    const auto home = KMHomeViewController::getHomeViewController();
+    ASSERT_TRUE(home);
+    // The page's document title, as the home's bar shows it.
+    const auto barTitle = [&home](const std::string& title) {
+        return harness::Finder("bar title \"" + title + "\"", [title, bar = home->titleScrollView](const ui::View& view) {
+            const auto texts = harness::shownTexts(view);
+            return view.isDescendantOf(bar.get()) && std::find(texts.begin(), texts.end(), title) != texts.end();
+        });
+    };
+    struct Case { const char* tab; const char* title; };
+    const Case cases[] = {{"订单", "订单列表"}, {"钱包", "钱包"}, {"爱车", "爱车"}, {"消息", "消息"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_TRUE(tapWhenShown(c.tab));
+        EXPECT_TRUE(shows(barTitle(c.title))) << "the page came from the sandbox over the bridge";
+    }
 }
 
 }  // namespace
