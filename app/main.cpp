@@ -10,11 +10,19 @@
 #include "app/KMDevelopmentCommands.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/Settings.h"
+#include "platform/device/LocationManager.h"
 #include "platform/harness/Console.h"
+#include "platform/harness/DeviceControls.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
 
 namespace {
+
+// Where the device stands in a console run, "LAT,LON": by default inside the first service
+// city of the local sandbox's seed, so that the city choice has a fix to go on.
+constexpr const char* kConsolePositionSetting = "console_position";
+constexpr const char* kConsolePositionDefault = "31.2304,121.4737";
 
 // Ends the run loop when the process is asked to stop (Ctrl-C, SIGTERM), as the system ends
 // the application: will-terminate, then out. Blocks the signals in every thread made after it.
@@ -34,11 +42,25 @@ void quitOnTerminationSignals() {
     }).detach();
 }
 
+// A console run starts with the user's location permission given and the device at the set
+// position: nobody is there to answer the permission request.
+bool placeDevice() {
+    base::Settings::shared().registerDefault(kConsolePositionSetting, kConsolePositionDefault);
+    if (const auto failure = harness::DeviceControls::setPosition(base::Settings::shared().value(kConsolePositionSetting))) {
+        std::cerr << "kamuro: the setting " << kConsolePositionSetting << ": " << *failure << "\n";
+        return false;
+    }
+    device::LocationManager::setAuthorizationStatus(device::AuthorizationStatus::AuthorizedWhenInUse);
+    return true;
+}
+
 int usage() {
     std::cerr << "usage: kamuro [--console [--shots DIR]]\n"
                  "  --console    print the screen as a text tree and read commands from standard input:\n"
-                 "               tap TEXT, type TEXT into FIELD, back, wait SECONDS, code, tree, shot FILE.png, quit,\n"
+                 "               tap TEXT, type TEXT into FIELD, swipe left|right|up|down, back, wait SECONDS,\n"
+                 "               code, tree, shot FILE.png, position LAT LON, location allow|deny, quit,\n"
                  "               servers (pushes the hidden server settings)\n"
+                 "               (the run starts with location allowed, at the setting console_position)\n"
                  "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
                  "  --shots DIR  with --console: draw the screen to DIR/0001.png, 0002.png, ... each time\n"
                  "               the tree changes\n";
@@ -65,6 +87,7 @@ int main(int argc, char** argv) {
     quitOnTerminationSignals();
     base::RunLoop::main().reset();
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
+    if (console && !placeDevice()) return 2;
     ui::Application::shared().launch(AppDelegate::create());
     int status = 0;
     if (console) {

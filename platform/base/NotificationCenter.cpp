@@ -4,8 +4,10 @@
 
 namespace base {
 
+// Never destroyed: screens torn down at exit (with the application's window) still remove
+// themselves as observers then.
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
+    static NotificationCenter& center = *new NotificationCenter;
     return center;
 }
 

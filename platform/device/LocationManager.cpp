@@ -14,6 +14,7 @@ struct Device {
     AuthorizationStatus status = AuthorizationStatus::NotDetermined;
     bool servicesEnabled = true;
     bool requestPending = false;
+    std::optional<Location> position;
     std::vector<std::weak_ptr<LocationManager>> managers;
 };
 
@@ -66,7 +67,19 @@ void LocationManager::requestWhenInUseAuthorization() {
     if (device().status == AuthorizationStatus::NotDetermined) device().requestPending = true;
 }
 
-void LocationManager::startUpdatingLocation() { updating_ = true; }
+void LocationManager::startUpdatingLocation() {
+    const bool started = !updating_;
+    updating_ = true;
+    if (!started || !device().position) return;
+    // A device that knows where it stands tells a manager that starts updating, a moment later.
+    base::postToMain([weak = weak_from_this()] {
+        auto manager = weak.lock();
+        const auto& position = device().position;
+        if (!manager || !manager->updating_ || !position) return;
+        if (!device().servicesEnabled || !isAuthorised(device().status)) return;
+        if (auto delegate = manager->delegate.lock()) delegate->didUpdateLocations(*manager, {*position});
+    });
+}
 
 void LocationManager::stopUpdatingLocation() { updating_ = false; }
 
@@ -81,6 +94,7 @@ void LocationManager::setAuthorizationStatus(AuthorizationStatus status) {
             if (auto delegate = manager->delegate.lock()) delegate->didChangeAuthorization(*manager, status);
         }
     });
+    if (device().position) deliverLocations({*device().position});
 }
 
 void LocationManager::setLocationServicesEnabled(bool enabled) { device().servicesEnabled = enabled; }
@@ -99,6 +113,13 @@ void LocationManager::deliverLocations(const std::vector<Location>& locations) {
         delegate.didUpdateLocations(manager, locations);
     });
 }
+
+void LocationManager::setPosition(std::optional<Location> position) {
+    device().position = std::move(position);
+    if (device().position) deliverLocations({*device().position});
+}
+
+std::optional<Location> LocationManager::position() { return device().position; }
 
 void LocationManager::fail(const std::string& error) {
     reportToUpdating([error](LocationManager& manager, LocationManagerDelegate& delegate) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ public:
     static bool isAuthorizationRequestPending();
     static void answerAuthorizationRequest(bool allow);   // when in use, or denied
     static void deliverLocations(const std::vector<Location>& locations);
+    // Where the device stands from now on (nullopt: nowhere known). Updating managers get it
+    // as a fix, as does a manager that starts updating and one whose application is
+    // authorised later, each through the run loop.
+    static void setPosition(std::optional<Location> position);
+    static std::optional<Location> position();
     static void fail(const std::string& error);            // to every updating manager
 
 private:

@@ -8,13 +8,16 @@
 
 #include <boost/json/parse.hpp>
 
+#include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/Text.h"
+#include "platform/harness/DeviceControls.h"
 #include "platform/net/Session.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
+#include "platform/ui/ScrollView.h"
 
 namespace harness {
 namespace {
@@ -22,6 +25,10 @@ namespace {
 constexpr double kWatchInterval = 0.2;   // how often the tree is compared with the last printed
 constexpr int kPollMilliseconds = 100;   // how often the reader looks whether it should stop
 constexpr double kLongestWait = 3600;
+constexpr double kLongestAwait = 15;     // how long "wait for" waits for its view
+constexpr double kAwaitInterval = 0.05;  // how often it looks
+constexpr double kSwipeDistance = 200;   // points a swipe moves the finger
+constexpr double kSwipeSpeed = 900;      // points a second as the finger lifts
 // The local sandbox service the application runs against, when there is one (its origin).
 constexpr const char* kSandboxSetting = "sandbox_url";
 
@@ -138,8 +145,14 @@ bool Console::execute(const std::string& line) {
         if (argument.empty()) {
             out_ << "error: write tap TEXT" << std::endl;
         } else {
-            answer(tester_.tap(text(argument)));
+            answer(tester_.tap(named(argument)));
         }
+    } else if (command == "swipe") {
+        swipe(argument);
+    } else if (command == "position") {
+        report(DeviceControls::setPosition(argument));
+    } else if (command == "location") {
+        report(DeviceControls::setLocationPermission(argument));
     } else if (command == "type") {
         const std::size_t into = argument.rfind(" into ");
         if (into == std::string::npos || into == 0) {
@@ -155,32 +168,50 @@ bool Console::execute(const std::string& line) {
         } else {
             shoot(argument);
         }
-    } else if (command == "wait") {
-        const auto seconds = secondsIn(argument);
-        if (!seconds) {
-            out_ << "error: write wait SECONDS (a number from 0 to " << kLongestWait << ")" << std::endl;
+    } else if (command == "wait" && argument.rfind("for ", 0) == 0 && argument.size() > 4) {
+        const std::string name = base::text::trim(argument.substr(4));
+        if (tester_.has(named(name))) {
+            answer(true);
             return true;
         }
         waiting_ = true;
-        waitTask_ = base::dispatchAfter(*seconds, [this] {
-            waitTask_ = 0;
-            waiting_ = false;
-            answer(true);
-            printTreeIfChanged();
-            runCommands();
-        });
+        awaitView(name, base::Clock::shared().scheduleTime() + kLongestAwait);
+        return false;
+    } else if (command == "wait") {
+        const auto seconds = secondsIn(argument);
+        if (!seconds) {
+            out_ << "error: write wait SECONDS (a number from 0 to " << kLongestWait << ") or wait for TEXT" << std::endl;
+            return true;
+        }
+        waiting_ = true;
+        waitTask_ = base::dispatchAfter(*seconds, [this] { endWait(true); });
         return false;
     } else if (const auto found = commands_.find(command); found != commands_.end() && argument.empty()) {
-        if (const auto failure = found->second())
-            out_ << "error: " << *failure << std::endl;
-        else
-            answer(true);
+        report(found->second());
     } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, back, wait, code, tree, shot, quit";
+        out_ << "error: unknown command \"" << line << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, quit";
         for (const auto& [name, unused] : commands_) out_ << ", " << name;
         out_ << ")" << std::endl;
     }
     return true;
+}
+
+void Console::awaitView(const std::string& name, double deadline) {
+    waitTask_ = base::dispatchAfter(kAwaitInterval, [this, name, deadline] {
+        if (tester_.has(named(name))) return endWait(true);
+        if (base::Clock::shared().scheduleTime() < deadline) return awaitView(name, deadline);
+        out_ << "error: no view with text, accessibility or image \"" << name << "\" showed within " << kLongestAwait
+             << " seconds" << std::endl;
+        endWait(false);
+    });
+}
+
+void Console::endWait(bool ok) {
+    waitTask_ = 0;
+    waiting_ = false;
+    if (ok) answer(true);
+    printTreeIfChanged();
+    runCommands();
 }
 
 bool Console::askSandboxForCode() {
@@ -204,6 +235,31 @@ bool Console::askSandboxForCode() {
         runCommands();
     });
     return false;
+}
+
+void Console::swipe(const std::string& direction) {
+    ui::Point toward;
+    if (direction == "left") {
+        toward = {-1, 0};
+    } else if (direction == "right") {
+        toward = {1, 0};
+    } else if (direction == "up") {
+        toward = {0, -1};
+    } else if (direction == "down") {
+        toward = {0, 1};
+    } else {
+        out_ << "error: write swipe left, right, up or down" << std::endl;
+        return;
+    }
+    answer(tester_.fling(ofType<ui::ScrollView>("scroll view"), {toward.x * kSwipeDistance, toward.y * kSwipeDistance},
+                         {toward.x * kSwipeSpeed, toward.y * kSwipeSpeed}));
+}
+
+void Console::report(const std::optional<std::string>& failure) {
+    if (failure)
+        out_ << "error: " << *failure << std::endl;
+    else
+        answer(true);
 }
 
 void Console::answer(bool ok) {

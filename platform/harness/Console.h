@@ -20,8 +20,12 @@ namespace harness {
 
 // Lets a person drive the running application from a terminal: prints the shown windows'
 // view tree whenever it changes, and reads commands a line at a time through the Tester:
-//   tap TEXT · type TEXT into FIELD · back · wait SECONDS · code · tree · shot FILE.png · quit
-// Each command answers "ok" or "error: ..."; "code" answers "code NNNNNN", the last
+//   tap TEXT · type TEXT into FIELD · swipe left|right|up|down · back · wait SECONDS ·
+//   wait for TEXT · code · tree · shot FILE.png · position LAT LON · location allow|deny · quit
+// "tap" and "wait for" take a view that shows the text or carries it as its accessibility name; "swipe"
+// flings the first scroll view on screen; "position" puts the stand-in device there and
+// "location" answers for its user whether the application may locate it. Each command answers
+// "ok" or "error: ..."; "code" answers "code NNNNNN", the last
 // verification code the local sandbox service (the setting sandbox_url) issued. Given a shots
 // folder, the console also draws the screen to a numbered PNG there (0001.png, 0002.png, ...)
 // each time the printed tree changes. Runs on the real run loop; the end of the input quits as
@@ -55,7 +59,13 @@ private:
     void print(std::string tree);   // and remember it as the last tree shown
     void shoot(const std::string& path);   // the "shot" command
     void cannotWrite(const std::string& path);
+    // The "wait for" command: looks again and again until a view with the name shows, or the
+    // deadline passes.
+    void awaitView(const std::string& name, double deadline);
+    void endWait(bool ok);   // answers "ok" when told, prints what changed, runs on
+    void swipe(const std::string& direction);   // flings the first scroll view on screen
     void answer(bool ok);
+    void report(const std::optional<std::string>& failure);   // "ok", or the error
     void quit();
     void postToSelf(std::function<void()> work);   // runs on the UI thread while the console exists
 

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextInput.h"
 
@@ -67,6 +68,19 @@ Finder accessibility(std::string labelOrIdentifier) {
     std::string description = fmt::format("accessibility \"{}\"", labelOrIdentifier);
     return Finder(std::move(description), [wanted = std::move(labelOrIdentifier)](const ui::View& view) {
         return !wanted.empty() && (view.accessibilityLabel == wanted || view.accessibilityIdentifier == wanted);
+    });
+}
+
+Finder named(std::string name) {
+    std::string description = fmt::format("text, accessibility or image \"{}\"", name);
+    const Finder shown = text(name);
+    const Finder labelled = accessibility(name);
+    return Finder(std::move(description), [shown, labelled, name](const ui::View& view) {
+        if (shown.matches(view) || labelled.matches(view)) return true;
+        ui::ImagePtr image;
+        if (const auto* button = dynamic_cast<const ui::Button*>(&view)) image = button->currentImage();
+        if (const auto* picture = dynamic_cast<const ui::ImageView*>(&view)) image = picture->image;
+        return !name.empty() && image && image->name() == name;
     });
 }
 

@@ -43,6 +43,9 @@ Finder textMatching(std::string pattern);
 // A text input whose text or placeholder is the given one.
 Finder into(std::string textOrPlaceholder);
 Finder accessibility(std::string labelOrIdentifier);
+// A view that shows the text, carries it as its accessibility label or identifier, or shows
+// the named image (an image view, or a button's current image).
+Finder named(std::string name);
 Finder tagged(int tag);
 template <class T>
 Finder ofType(std::string description) {

@@ -143,7 +143,18 @@ void NavigationBar::layoutSubviews() {
     };
     place(left_.view, true);
     place(right_.view, false);
-    if (titleView_) titleView_->setCenter({b.midX(), b.midY()});
+    if (titleView_) placeTitle(b);
+}
+
+// The title is centred on the bar where it clears the items, else moved (and, when wider than
+// the room between them, narrowed) into that room: the items stay visible and take their taps.
+void NavigationBar::placeTitle(const Rect& b) {
+    const double from = left_.view ? left_.view->frame().maxX() + kSideMargin : 0;
+    const double to = right_.view ? right_.view->frame().x() - kSideMargin : b.width();
+    Size size = titleView_->bounds().size;
+    if (to > from) size.width = std::min(size.width, to - from);
+    const double x = std::clamp(b.midX() - size.width / 2, from, std::max(from, to - size.width));
+    titleView_->setFrame({x, (b.height() - size.height) / 2, size.width, size.height});
 }
 
 }  // namespace ui

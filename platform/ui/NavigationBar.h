@@ -76,6 +76,7 @@ private:
     };
     std::shared_ptr<View> viewFor(const std::shared_ptr<BarButtonItem>& item);
     void replace(Slot& slot, const std::shared_ptr<BarButtonItem>& item);
+    void placeTitle(const Rect& bounds);
 
     // The item shown and the one below it (for the back button).
     std::pair<const NavigationItem*, const NavigationItem*> shownItems() const;

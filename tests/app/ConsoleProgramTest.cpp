@@ -82,7 +82,7 @@ TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {
     const ProgramRun result = run("--console", "tree\ntap Nothing\nback\nwait 0.1\nfrobnicate\ntype x\n");
     EXPECT_EQ(result.status, 0) << "the end of the input quits\n" << result.output;
     EXPECT_EQ(count(result.output, "--- screen ---"), 2) << "at the start and for tree\n" << result.output;
-    for (const char* expected : {"error: no view with text \"Nothing\" is on screen",
+    for (const char* expected : {"error: no view with text, accessibility or image \"Nothing\" is on screen",
                                  "error: no navigation bar with a back button is on screen", "ok",
                                  "error: unknown command \"frobnicate\"", "error: write type TEXT into FIELD"}) {
         EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
@@ -93,9 +93,30 @@ TEST_F(ConsoleProgramTest, ServersPushesTheServerSettingsWhereThereIsANavigation
     const ProgramRun result = run("--console", "servers\nservers now\n");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("error: the key window shows no navigation stack"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, back, wait, code, tree, shot, quit, servers)"),
+    EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, swipe, back, wait, code, tree, shot, position, "
+                                 "location, quit, servers)"),
               std::string::npos)
         << "the command takes no argument\n" << result.output;
+}
+
+TEST_F(ConsoleProgramTest, SwipesPageTheGuideAndDeviceCommandsCheckWhatTheyAreGiven) {
+    const ProgramRun result = run("--console", "swipe left\nwait for GuidImage1\nswipe left\nwait 0.5\ntree\nswipe sideways\n"
+                                               "position 31.2 121.4\nposition 39.9,116.4\nposition 91 0\nposition 31.2\n"
+                                               "position x y\nlocation deny\nlocation allow\nlocation maybe\nquit\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    for (const char* expected : {"error: no view with scroll view is on screen", "offset=(320,0)",
+                                 "error: write swipe left, right, up or down", "error: write location allow or location deny"}) {
+        EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
+    }
+    EXPECT_EQ(count(result.output, "error: write position LAT LON"), 3) << result.output;
+    EXPECT_EQ(count(result.output, "\nok\n"), 7) << "wait for, the guide's swipe, wait, two positions, deny and allow\n"
+                                                  << result.output;
+}
+
+TEST_F(ConsoleProgramTest, ABadPositionSettingStopsTheRunWithTheReason) {
+    const ProgramRun result = run("KAMURO_CONSOLE_POSITION=north ", "--console", "quit\n");
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find("the setting console_position: write position LAT LON"), std::string::npos) << result.output;
 }
 
 TEST_F(ConsoleProgramTest, AWaitTakesOnlyAReasonableNumberOfSeconds) {

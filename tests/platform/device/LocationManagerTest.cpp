@@ -94,6 +94,47 @@ TEST_F(LocationManagerTest, StoppingBeforeDeliveryDropsTheFixAndFailuresReachUpd
     EXPECT_EQ(delegate->errors, std::vector<std::string>{"location unknown"});
 }
 
+TEST_F(LocationManagerTest, ADeviceThatKnowsItsPositionTellsItWhenUpdatingStartsAndWhenAuthorised) {
+    manager->startUpdatingLocation();
+    device::LocationManager::setPosition(fixAt(31.2, 121.4));
+    env.runUntilIdle();
+    EXPECT_TRUE(delegate->batches.empty()) << "not authorised yet";
+
+    device::LocationManager::setAuthorizationStatus(device::AuthorizationStatus::AuthorizedWhenInUse);
+    EXPECT_TRUE(delegate->batches.empty());
+    env.runUntilIdle();
+    ASSERT_EQ(delegate->batches.size(), 1u);
+    EXPECT_EQ(delegate->batches[0], std::vector<device::Location>{fixAt(31.2, 121.4)});
+    EXPECT_EQ(delegate->statuses.size(), 1u) << "the change is told before the fix";
+
+    // A second manager starting to update hears of the position later, not inside the call;
+    // one that stops before then hears nothing.
+    auto late = device::LocationManager::create();
+    auto lateDelegate = std::make_shared<RecordingDelegate>();
+    late->delegate = lateDelegate;
+    late->startUpdatingLocation();
+    EXPECT_TRUE(lateDelegate->batches.empty());
+    env.runUntilIdle();
+    EXPECT_EQ(lateDelegate->batches.size(), 1u);
+    late->stopUpdatingLocation();
+    late->startUpdatingLocation();
+    late->stopUpdatingLocation();
+    env.runUntilIdle();
+    EXPECT_EQ(lateDelegate->batches.size(), 1u);
+
+    device::LocationManager::setPosition(fixAt(39.9, 116.4));
+    env.runUntilIdle();
+    ASSERT_EQ(delegate->batches.size(), 2u);
+    EXPECT_EQ(delegate->batches[1], std::vector<device::Location>{fixAt(39.9, 116.4)}) << "the device moved";
+
+    device::LocationManager::setPosition(std::nullopt);
+    manager->stopUpdatingLocation();
+    manager->startUpdatingLocation();
+    env.runUntilIdle();
+    EXPECT_EQ(delegate->batches.size(), 2u) << "a device that does not know where it is says nothing";
+    EXPECT_FALSE(device::LocationManager::position());
+}
+
 TEST_F(LocationManagerTest, DistancesAreGreatCircleMetres) {
     EXPECT_NEAR(fixAt(0, 0).distanceFrom(fixAt(0, 1)), 111195, 1);
     EXPECT_NEAR(fixAt(39.9042, 116.4074).distanceFrom(fixAt(31.2304, 121.4737)), 1067000, 2000);

@@ -35,6 +35,7 @@ namespace {
 
 using harness::accessibility;
 using harness::into;
+using harness::named;
 using harness::ofType;
 using harness::tagged;
 using harness::text;
@@ -138,6 +139,9 @@ TEST_F(TesterTest, FindersMatchOnlyWhatAUserCanSeeUnlessAskedOtherwise) {
         {"input by placeholder", into("Phone"), true, true},
         {"tag", tagged(7), true, true},
         {"accessibility identifier", accessibility("pad"), true, true},
+        {"named by accessibility", named("pad"), true, true},
+        {"named by text", named("Go"), true, true},
+        {"named, hidden", named("Secret"), false, true},
         {"type", ofType<ui::ScrollView>("scroll view"), true, true},
         {"hidden button", text("Secret"), false, true},
         {"outside the window", text("Below"), false, true},
@@ -232,12 +236,24 @@ TEST_F(TesterTest, TypingIntoSomethingThatIsNoInputFails) {
     EXPECT_EQ(form().phone->text(), "");
 }
 
+TEST_F(TesterTest, ANameFindsAButtonByItsImageAsWellAsByItsTitle) {
+    ui::Image::registerNamed("GoIcon", {20, 20});
+    form().go->setImage(ui::Image::named("GoIcon"));
+    form().hiddenButton->setImage(ui::Image::named("GoIcon"));
+    EXPECT_TRUE(tester.tap(named("GoIcon"))) << tester.lastError();
+    EXPECT_TRUE(tester.tap(named("Go"))) << tester.lastError();
+    EXPECT_EQ(form().goTaps, 2);
+    EXPECT_EQ(form().hiddenTaps, 0) << "the hidden button with the same image is not the one found";
+    EXPECT_FALSE(tester.has(named("")));
+}
+
 TEST_F(TesterTest, AFinderThatFindsNothingNamesWhatWasAskedFor) {
     struct Case { harness::Finder finder; const char* error; };
     const Case cases[] = {
         {into("Surname"), "no view with text input \"Surname\" is on screen"},
         {accessibility("submit-order"), "no view with accessibility \"submit-order\" is on screen"},
         {text("Nowhere"), "no view with text \"Nowhere\" is on screen"},
+        {named("Elsewhere"), "no view with text, accessibility or image \"Elsewhere\" is on screen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);

@@ -186,6 +186,40 @@ TEST_F(NavigationTest, ABarOutsideAStackShowsItsScreensItemWithoutABackButton) {
     EXPECT_EQ(bar->leftItemView(), nullptr) << "the bar does not keep its screen";
 }
 
+TEST_F(NavigationTest, ATitleViewIsCentredWhereItClearsTheItemsAndNeverCoversThem) {
+    struct Case {
+        const char* name;
+        double titleWidth;
+        bool left, right;
+        ui::Rect title;
+    };
+    const Case cases[] = {
+        {"narrow, centred", 100, true, true, {110, 12, 100, 20}},
+        {"as wide as the bar, beside the left item", 320, true, false, {60, 12, 260, 20}},
+        {"as wide as the bar, between both items", 320, true, true, {60, 12, 200, 20}},
+        {"off-centre when it would cover the left item", 220, true, false, {60, 12, 220, 20}},
+        {"no items, the whole bar", 320, false, false, {0, 12, 320, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto a = screen("A");
+        int pressed = 0;
+        const auto press = [&pressed] { ++pressed; };
+        if (c.left) a->navigationItem.setLeftBarButtonItem(ui::BarButtonItem::withTitle("我", ui::BarButtonItem::Style::Plain, press));
+        if (c.right) a->navigationItem.setRightBarButtonItem(ui::BarButtonItem::withTitle("存", ui::BarButtonItem::Style::Plain, press));
+        auto title = ui::make<ui::Control>(ui::Rect{0, 0, c.titleWidth, 20});
+        a->navigationItem.setTitleView(title);
+        auto bar = ui::make<ui::NavigationBar>();
+        bar->setFrame({0, 20, 320, 44});
+        bar->showItemOf(a);
+        bar->layoutIfNeeded();
+        EXPECT_EQ(title->frame(), c.title);
+        if (c.left) {
+            EXPECT_EQ(bar->hitTest(bar->leftItemView()->center()), bar->leftItemView()) << "the item takes its taps";
+        }
+    }
+}
+
 TEST_F(NavigationTest, NewBarsTakeTheSharedAppearance) {
     ui::NavigationBar::appearance().barTintColor = ui::Color::rgba(0.314, 0.678, 0.557);
     ui::NavigationBar::appearance().tintColor = ui::Color::whiteColor();
