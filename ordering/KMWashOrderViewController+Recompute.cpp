@@ -325,7 +325,9 @@ std::int64_t KMWashOrderViewController::recomputeValueAdded(double width) {
 }
 
 void KMWashOrderViewController::recomputeFinishTime() {
-    std::optional<double> finish = orderInfo->eta ? orderInfo->eta->endWorkTime : std::nullopt;
+    // A plain flag and value rather than an optional: GCC 12 misreads the optional at -O3.
+    bool known = orderInfo->eta && orderInfo->eta->endWorkTime.has_value();
+    double finish = known ? *orderInfo->eta->endWorkTime : 0;
     if (!addedValueDictionary.empty()) {
         std::int64_t latest = 0;
         std::int64_t needed = 0;
@@ -342,18 +344,21 @@ void KMWashOrderViewController::recomputeFinishTime() {
             latest = std::max(latest, type->eta);
             needed += static_cast<std::int64_t>(type->need_time) * 60;
         }
-        if (counted) finish = static_cast<double>(latest + needed);
+        if (counted) {
+            known = true;
+            finish = static_cast<double>(latest + needed);
+        }
     }
 
     const auto timeRow = getActionViewByTag(kTimeTag);
     if (!timeRow) return;
-    if (!finish) {
+    if (!known) {
         timeRow->mainLabel->setText("");
         return;
     }
     static const base::DateFormatter clockTime("HH:mm");
-    const std::string time = clockTime.format(*finish);
-    ui::AttributedString title(fmt::sprintf("预计%s%s完成服务", AJDateHelper::dayStringFromDate(*finish), time));
+    const std::string time = clockTime.format(finish);
+    ui::AttributedString title(fmt::sprintf("预计%s%s完成服务", AJDateHelper::dayStringFromDate(finish), time));
     const std::size_t timeLength = ui::AttributedString(time).length();
     ui::TextAttributes accent;
     accent.font = ui::Font::system(15);

@@ -8,6 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "KMKit/KMCouponModel.h"
+#include "KMKit/KMDiscountModel.h"
+#include "KMKit/KMPreOrderModel.h"
 #include "KMKit/Network/KMAddOrder.h"
 #include "KMUIKit/KMActionView.h"
 #include "KMUIKit/KMAlertSheetDelegate.h"
@@ -23,13 +26,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 
-class KMCouponModel;
-class KMDiscountModel;
-class KMPreOrderModel;
 class KMUserCarModel;
-namespace ui {
-class TapGestureRecognizer;
-}
 
 // The page "服务订单" that turns the estimate of one map position into a wash order: the car,
 // the place and the do-not-disturb choice, the wash with its payment, wheel and interior

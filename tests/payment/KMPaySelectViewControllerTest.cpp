@@ -57,7 +57,10 @@ protected:
                 // The row as the screen fills it, whether or not it is in view.
                 const auto cell = std::dynamic_pointer_cast<KMCouponDiscountCell>(
                     screen->cellForRowAtIndexPath(*screen->couponTableView, {section, row}));
-                if (cell && cell->selectImageView->highlighted) marked.push_back((section ? "d" : "c") + std::to_string(row));
+                if (!cell || !cell->selectImageView->highlighted) continue;
+                std::string mark = section ? "d" : "c";   // appended: GCC 12 misreads a joined literal at -O3
+                mark += std::to_string(row);
+                marked.push_back(mark);
             }
         }
         return marked;
