@@ -135,7 +135,7 @@ void KMWashOrderViewController::requestMarketing() {
                                const KMRequestError& error, std::shared_ptr<KMMarketingModel> offer) {
                                 if (error.errorCode != 0 || !offer) return;
                                 auto popup = KMMarketingView::create();
-                                popup->setMarketingDelegate(KMKit::weakSelf(&self));
+                                popup->marketingDelegate = KMKit::weakSelf(&self);
                                 popup->showWithData(*offer);
                                 KMBFRequest::marketingShowRequestWithResult([](auto&&...) {}, kMarketingPage, self.coord);
                             }),
