@@ -21,9 +21,10 @@ void KMActionView::init() {
     ui::Button::init();
     mainLabel = LayoutLabel::create();
     mainLabel->font = KMKit::normalFontWithSize(15);
-    contentLabel = LayoutLabel::create();
-    contentLabel->font = KMKit::normalFontWithSize(15);
-    indicateView = ui::make<ui::Button>();
+    auto valueLabel = LayoutLabel::create();
+    valueLabel->font = KMKit::normalFontWithSize(15);
+    contentView_ = valueLabel;
+    indicateView_ = ui::make<ui::Button>();
     badgeImageView = ui::make<ui::ImageView>();
     separateView = ui::make<ui::View>();
     separateView->setBackgroundColor(KMKit::tableSeparateColor());
@@ -31,29 +32,57 @@ void KMActionView::init() {
     privCalculateLabel->font = mainLabel->font;
 
     addSubview(mainLabel);
-    addSubview(contentLabel);
-    addSubview(indicateView);
+    addSubview(contentView_);
+    addSubview(indicateView_);
     addSubview(badgeImageView);
     addSubview(separateView);
     ui::View::setBackgroundColor(ui::Color::whiteColor());
     autoresizingMask = ui::Autoresizing::FlexibleWidth;
 }
 
+namespace {
+
+// Puts `view` where `old` is among the row's subviews (on top when `old` is not there).
+void swapPart(ui::View& row, const std::shared_ptr<ui::View>& old, const std::shared_ptr<ui::View>& view) {
+    const auto parts = row.subviews();
+    const auto at = std::find(parts.begin(), parts.end(), old);
+    if (view) row.insertSubview(view, static_cast<std::size_t>(at - parts.begin()));
+    if (old && old != view) old->removeFromSuperview();
+}
+
+}  // namespace
+
+void KMActionView::setIndicateView(std::shared_ptr<ui::Control> view) {
+    swapPart(*this, indicateView_, view);
+    indicateView_ = std::move(view);
+    if (indicateView_) indicateView_->tag = tag;
+    setNeedsLayout();
+}
+
 std::shared_ptr<ui::Button> KMActionView::indicateButton() const {
-    return std::dynamic_pointer_cast<ui::Button>(indicateView);
+    return std::dynamic_pointer_cast<ui::Button>(indicateView_);
+}
+
+void KMActionView::setContentLabel(std::shared_ptr<ui::View> view) {
+    swapPart(*this, contentView_, view);
+    contentView_ = std::move(view);
+    setNeedsLayout();
+}
+
+std::shared_ptr<LayoutLabel> KMActionView::contentLabel() const {
+    return std::dynamic_pointer_cast<LayoutLabel>(contentView_);
 }
 
 void KMActionView::setBackgroundColor(const ui::Color& color) {
     ui::View::setBackgroundColor(color);
-    for (const auto& part : {std::static_pointer_cast<ui::View>(mainLabel), std::static_pointer_cast<ui::View>(contentLabel),
-                             std::static_pointer_cast<ui::View>(indicateView)}) {
+    for (const auto& part : {std::static_pointer_cast<ui::View>(mainLabel), contentView_,
+                             std::static_pointer_cast<ui::View>(indicateView_)}) {
         if (part) part->setBackgroundColor(color);
     }
 }
 
-void KMActionView::setTag(int newTag) {
-    tag = newTag;
-    if (indicateView) indicateView->tag = newTag;
+void KMActionView::tagDidChange() {
+    if (indicateView_) indicateView_->tag = tag;
 }
 
 void KMActionView::layoutSubviews() {
@@ -74,26 +103,27 @@ void KMActionView::layoutSubviews() {
 
     // Accessory and right inset.
     double right = 10;
-    if (indicateView && !indicateView->hidden) {
-        indicateView->sizeToFit();
-        const double fitted = indicateView->frame().width();
+    if (indicateView_ && !indicateView_->hidden) {
+        indicateView_->sizeToFit();
+        const double fitted = indicateView_->frame().width();
         const double room = whole(fitted + 10);
         const auto button = indicateButton();
         const auto title = button ? button->titleForState(button->state()) : std::nullopt;
-        if (std::dynamic_pointer_cast<KMSwitch>(indicateView)) {
-            const ui::Size size = indicateView->frame().size;
-            indicateView->setFrame({width - room + 10, (height - size.height) / 2, size.width, size.height});
+        if (std::dynamic_pointer_cast<KMSwitch>(indicateView_)) {
+            const ui::Size size = indicateView_->frame().size;
+            indicateView_->setFrame({width - room + 10, (height - size.height) / 2, size.width, size.height});
             right = room - 10;
         } else if (title && title->empty()) {
-            indicateView->setFrame({width - room, 0, fitted, height});
+            indicateView_->setFrame({width - room, 0, fitted, height});
             right = room;
         } else {
-            indicateView->setFrame({width - room, indicateView->frame().y(), room, height});
+            indicateView_->setFrame({width - room, indicateView_->frame().y(), room, height});
             right = room;
         }
     }
 
-    if (contentLabel && contentLabel->hidden) {
+    const auto valueLabel = contentLabel();
+    if (contentView_ && contentView_->hidden) {
         if (mainLabel) mainLabel->setFrame({left, 0, width - left - right, height});
     } else {
         // Title: its widest line plus 5, at least 80, so values of neighbouring rows line up.
@@ -114,22 +144,25 @@ void KMActionView::layoutSubviews() {
         const double mainWidth = std::max(titleWidth + 5, 80.0);
         if (mainLabel) mainLabel->setFrame({left, 0, mainWidth, height});
 
-        if (contentLabel) {
-            contentLabel->sizeToFit();
-            const ui::Size fitted = contentLabel->frame().size;
-            switch (contentLabel->textAlignment) {
+        if (contentView_ && !valueLabel) {
+            // Any other view (a text input) fills the room right of the title.
+            contentView_->setFrame({left + mainWidth, 0, width - left - right - mainWidth - 5, height - 1});
+        } else if (valueLabel) {
+            valueLabel->sizeToFit();
+            const ui::Size fitted = valueLabel->frame().size;
+            switch (valueLabel->textAlignment) {
             case ui::TextAlignment::Right: {
                 const double inset = std::max(right, 40.0);
                 const double contentWidth =
                     whole(std::min(whole(fitted.width + 5), width - left - inset - mainWidth - 5));
-                contentLabel->setFrame({width - inset - contentWidth, 0, contentWidth, height - 1});
+                valueLabel->setFrame({width - inset - contentWidth, 0, contentWidth, height - 1});
                 break;
             }
             case ui::TextAlignment::Center:
-                contentLabel->setFrame({160, (height - fitted.height) / 2, fitted.width, fitted.height});
+                valueLabel->setFrame({160, (height - fitted.height) / 2, fitted.width, fitted.height});
                 break;
             default:
-                contentLabel->setFrame({left + mainWidth, 0, width - left - right - mainWidth - 5, height - 1});
+                valueLabel->setFrame({left + mainWidth, 0, width - left - right - mainWidth - 5, height - 1});
                 break;
             }
         }

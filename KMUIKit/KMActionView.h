@@ -12,30 +12,41 @@
 // a separator along the bottom. The whole row is one tap target, and it lays itself out from
 // its contents whenever the title or value text changes.
 //
-// The parts are plain records: assigning one (for example a KMSwitch as accessory) neither
-// adds the new view to the row nor removes the old one; layout places whatever they hold.
+// The accessory and the value slot may be replaced (a KMSwitch as accessory, a text input as
+// value): the setters put the new view into the row in place of the old one. The row's tag,
+// however it is assigned, is also the accessory's, so an accessory's action can tell its row.
 class KMActionView : public ui::Button {
 public:
     static std::shared_ptr<KMActionView> create(const ui::Rect& frame);
 
     std::shared_ptr<LayoutLabel> mainLabel;
-    std::shared_ptr<LayoutLabel> contentLabel;          // its text alignment chooses its place
-    std::shared_ptr<ui::Control> indicateView;          // a plain button until replaced
     std::shared_ptr<ui::ImageView> badgeImageView;
     std::shared_ptr<ui::View> separateView;
     std::shared_ptr<ui::Label> privCalculateLabel;      // never shown: measures title lines
 
+    // The accessory: a plain button until replaced; the replacement takes the row's tag.
+    const std::shared_ptr<ui::Control>& indicateView() const { return indicateView_; }
+    void setIndicateView(std::shared_ptr<ui::Control> view);
     // The accessory when it is (still) a button, nullptr otherwise.
     std::shared_ptr<ui::Button> indicateButton() const;
 
+    // The value slot: a LayoutLabel, whose text alignment chooses its place, until replaced by
+    // another view, which then fills the room right of the title.
+    const std::shared_ptr<ui::View>& contentView() const { return contentView_; }
+    void setContentLabel(std::shared_ptr<ui::View> view);
+    // The value slot when it holds a label, nullptr otherwise.
+    std::shared_ptr<LayoutLabel> contentLabel() const;
+
     // The row, its title, value and accessory take the colour.
     void setBackgroundColor(const ui::Color& color) override;
-    // The row and its accessory take the tag, so an accessory's action can tell its row.
-    void setTag(int newTag);
-
     void layoutSubviews() override;
 
 protected:
     explicit KMActionView(const ui::Rect& frame) : ui::Button(frame) {}
     void init() override;
+    void tagDidChange() override;
+
+private:
+    std::shared_ptr<ui::Control> indicateView_;
+    std::shared_ptr<ui::View> contentView_;
 };

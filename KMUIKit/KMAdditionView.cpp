@@ -13,7 +13,7 @@ void KMAdditionView::init() {
     priceLabel->font = KMKit::normalFontWithSize(15);
     priceLabel->setBackgroundColor(ui::Color::whiteColor());
     priceLabel->textColor = KMKit::mainTextColor();
-    contentLabel->textColor = KMKit::mainTextColor();
+    contentLabel()->textColor = KMKit::mainTextColor();
     addSubview(priceLabel);
 }
 
@@ -27,6 +27,6 @@ void KMAdditionView::layoutSubviews() {
     if (!priceLabel) return;
     priceLabel->sizeToFit();
     const double x = mainLabel ? mainLabel->frame().maxX() : 0;
-    const double height = contentLabel ? contentLabel->frame().height() : priceLabel->frame().height();
+    const double height = contentView() ? contentView()->frame().height() : priceLabel->frame().height();
     priceLabel->setFrame({x, 0, priceLabel->frame().width(), height});
 }

@@ -66,7 +66,7 @@ void KMAlertSheetView::addButtonWithText(const std::string& text) {
 }
 
 void KMAlertSheetView::addButtonWithText(const std::string& text, const std::string& detailText) {
-    addButtonWithImage(nullptr, text, detailText);
+    addButtonWithImage(ui::ImagePtr{}, text, detailText);
 }
 
 void KMAlertSheetView::addButtonWithImage(ui::ImagePtr image, const std::string& text, const std::string& detailText) {
@@ -76,6 +76,13 @@ void KMAlertSheetView::addButtonWithImage(ui::ImagePtr image, const std::string&
     row->textLabel->setText(text);
     row->detailLabel->setText(detailText);
     addRow(row);
+}
+
+void KMAlertSheetView::addButtonWithImage(const std::string& imageName, const std::string& text,
+                                          const std::string& detailText) {
+    addButtonWithImage(ui::Image::named(imageName), text, detailText);
+    const auto row = std::static_pointer_cast<SheetViewItem>(buttonArray[1]);
+    row->badgeImageView->hidden = false;
 }
 
 void KMAlertSheetView::addButtonWithTextButtonText(const std::string& text, const std::string& buttonText) {

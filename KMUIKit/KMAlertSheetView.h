@@ -33,8 +33,11 @@ public:
 
     void addButtonWithText(const std::string& text);                              // a text row
     void addButtonWithText(const std::string& text, const std::string& detailText);   // a radio row
-    // A radio row; the badge shows the image (ui::Image::named for an asset), hidden without one.
+    // A radio row; the badge shows the image, hidden without one.
     void addButtonWithImage(ui::ImagePtr image, const std::string& text, const std::string& detailText);
+    // A radio row whose badge shows the named asset; the badge keeps its place (the text beside
+    // it) even when the manifest has no picture of that name.
+    void addButtonWithImage(const std::string& imageName, const std::string& text, const std::string& detailText);
     // A radio row with an underlined button titled `buttonText` at its end; the button's
     // presses go to the delegate's sub-button call when it has one.
     void addButtonWithTextButtonText(const std::string& text, const std::string& buttonText);

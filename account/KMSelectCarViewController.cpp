@@ -213,7 +213,7 @@ void KMSelectCarViewController::initHotCarViewWithFrame(const ui::Rect& frame) {
         auto tile = KMCarView::create({tileWidth * column, secondRow ? tileHeight : 0, tileWidth, tileHeight}, hot[i]);
         tile->tag = static_cast<int>(i);
         ui::addGestureRecognizer(*tile, ui::TapGestureRecognizer::create(KMKit::weakCallback(
-                                            this, [tag = tile->tag](KMSelectCarViewController& self) { self.hotCarViewTap(tag); })));
+                                            this, [tag = static_cast<int>(tile->tag)](KMSelectCarViewController& self) { self.hotCarViewTap(tag); })));
         hotCarView->addSubview(tile);
     }
 }

@@ -118,12 +118,12 @@ void KMValueaddSelectDiscountViewController::loadBaseView() {
 std::shared_ptr<KMActionView> KMValueaddSelectDiscountViewController::createActionItem(
     int kind, const std::string& title, const std::string& image, ui::TextAlignment alignment, const ui::Rect& rect, int tag) {
     auto row = KMActionView::create({rect.x(), rect.y(), rect.width(), kRowHeight});
-    row->contentLabel->textAlignment = alignment;
+    row->contentLabel()->textAlignment = alignment;
     row->mainLabel->setText(title);
-    row->setTag(tag);
+    row->tag = tag;
     if (kind == kDiscountRow) {
         if (const auto accessory = row->indicateButton()) accessory->setImage(ui::Image::named("IconArrow"));
-        row->indicateView->userInteractionEnabled = false;
+        row->indicateView()->userInteractionEnabled = false;
         row->addTarget(ui::ControlEvent::TouchUpInside, KMKit::weakCallback(this, [](KMValueaddSelectDiscountViewController& self,
                                                                                     ui::Control& pressed) {
                            self.onItemAction(pressed.tag);
@@ -155,14 +155,14 @@ void KMValueaddSelectDiscountViewController::updateView() {
         auto service = createActionItem(kServiceRow, "", icon != vaIconDictionary.end() ? icon->second : vaIconDictionary["other"],
                                         ui::TextAlignment::Right, {0, y, width, kRowHeight}, kServiceRowTag + static_cast<int>(i));
         service->mainLabel->setText(item.desc.value_or(""));
-        service->contentLabel->setText("￥" + price.yuanText());
-        service->contentLabel->textColor = ui::Color::blackColor();
+        service->contentLabel()->setText("￥" + price.yuanText());
+        service->contentLabel()->textColor = ui::Color::blackColor();
 
         auto discountRow = createActionItem(kDiscountRow, "", "OrderCouponIcon", ui::TextAlignment::Right,
                                             {0, y, width, kRowHeight}, kDiscountRowTag + static_cast<int>(i));
         discountRow->imageView()->highlighted = true;
         discountRow->mainLabel->textColor = ui::Color::blackColor();
-        discountRow->contentLabel->textColor = ui::Color::blackColor();
+        discountRow->contentLabel()->textColor = ui::Color::blackColor();
 
         const std::string type = item.type_id.value_or("");
         auto chosen = discountDictionary.find(type);
@@ -174,14 +174,14 @@ void KMValueaddSelectDiscountViewController::updateView() {
             if (const auto& discount = chosen->second) {
                 if (discount->type_id == kAmountOff || discount->type_id == kRate) {
                     const KMMoney deduction = deductionOf(*discount, price);
-                    discountRow->contentLabel->setText("-￥" + deduction.yuanText());
+                    discountRow->contentLabel()->setText("-￥" + deduction.yuanText());
                     discountRow->mainLabel->setText(discount->name_desc.value_or(""));
                     total -= deduction;
                 }
-                discountRow->contentLabel->textColor = kDiscountRed;
+                discountRow->contentLabel()->textColor = kDiscountRed;
             } else {
                 discountRow->mainLabel->setText("暂不使用");
-                discountRow->contentLabel->setText("");
+                discountRow->contentLabel()->setText("");
             }
         }
         discountRow->hidden = !item.discount;

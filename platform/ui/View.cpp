@@ -435,12 +435,18 @@ std::string View::describeGeometry() const {
     std::string out = fmt::format(" ({},{},{},{})", number(f.x()), number(f.y()), number(f.width()), number(f.height()));
     if (hidden) out += " hidden";
     if (alpha_ < 1) out += " alpha=" + number(alpha_);
-    if (tag != 0) out += fmt::format(" tag={}", tag);
+    if (tag != 0) out += fmt::format(" tag={}", static_cast<int>(tag));
     if (!accessibilityIdentifier.empty()) out += fmt::format(" id=\"{}\"", accessibilityIdentifier);
     if (!accessibilityLabel.empty()) out += fmt::format(" label=\"{}\"", accessibilityLabel);
     return out;
 }
 
 std::string View::describe() const { return typeName() + describeGeometry(); }
+
+ViewTag& ViewTag::operator=(int value) {
+    value_ = value;
+    owner_.tagDidChange();
+    return *this;
+}
 
 }  // namespace ui

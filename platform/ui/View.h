@@ -11,6 +11,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Make.h"
+#include "platform/ui/ViewTag.h"
 
 namespace ui {
 
@@ -84,7 +85,7 @@ public:
     void setClipsToBounds(bool clips) { layer.masksToBounds = clips; }
 
     bool hidden = false;
-    int tag = 0;
+    ViewTag tag{*this};
     bool userInteractionEnabled = true;
     Autoresizing autoresizingMask = Autoresizing::None;
     bool autoresizesSubviews = true;
@@ -190,6 +191,8 @@ protected:
     virtual void didMoveToWindow() {}
     virtual void didAddSubview(View& subview);
     virtual void willRemoveSubview(View& subview);
+    // The tag was assigned (also to the value it had).
+    virtual void tagDidChange() {}
 
     // Applies this view's autoresizing mask after its superview's size changed from oldSize.
     void resizeWithOldSuperviewSize(Size oldSuperviewSize);
@@ -205,6 +208,7 @@ private:
     friend class ViewController;
     friend class ViewAnimation;
     friend class Layer;
+    friend class ViewTag;
 
     void sizeChanged(Size oldSize);
     void detachFromSuperview();

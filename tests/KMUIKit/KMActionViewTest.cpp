@@ -8,6 +8,7 @@
 #include "KMUIKit/KMAdditionView.h"
 #include "KMUIKit/KMSwitch.h"
 #include "KMUIKit/UIColorKMKit.h"
+#include "platform/ui/TextField.h"
 #include "tests/KMUIKit/TestScreen.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -36,45 +37,45 @@ TEST_F(KMActionViewTest, RowsPlaceTitleValueAndAccessoryFromTheirSizes) {
          [](KMActionView& row) {
              row.indicateButton()->setImage(arrow());
              row.mainLabel->setText("标题文字");
-             row.contentLabel->textAlignment = ui::TextAlignment::Right;
-             row.contentLabel->setText("七个汉字的值啊");
+             row.contentLabel()->textAlignment = ui::TextAlignment::Right;
+             row.contentLabel()->setText("七个汉字的值啊");
          },
          {10, 0, 80, 44}, {170, 0, 110, 43}, {302, 0, 18, 44}},
         {"a right-aligned value keeps 40 points from the edge without accessory",
          [](KMActionView& row) {
-             row.indicateView->hidden = true;
+             row.indicateView()->hidden = true;
              row.mainLabel->setText("标题");
-             row.contentLabel->textAlignment = ui::TextAlignment::Right;
-             row.contentLabel->setText("七个汉字的值啊");
+             row.contentLabel()->textAlignment = ui::TextAlignment::Right;
+             row.contentLabel()->setText("七个汉字的值啊");
          },
          {10, 0, 80, 44}, {170, 0, 110, 43}, {}},
         {"a long right-aligned value is cut to the room left",
          [](KMActionView& row) {
              row.indicateButton()->setImage(arrow());
              row.mainLabel->setText("标题");
-             row.contentLabel->textAlignment = ui::TextAlignment::Right;
-             row.contentLabel->setText("这是一段非常非常长的内容文字会被截断掉的");
+             row.contentLabel()->textAlignment = ui::TextAlignment::Right;
+             row.contentLabel()->setText("这是一段非常非常长的内容文字会被截断掉的");
          },
          {10, 0, 80, 44}, {95, 0, 185, 43}, {302, 0, 18, 44}},
         {"a two-line title is as wide as its longer line plus 5",
          [](KMActionView& row) {
-             row.indicateView->hidden = true;
+             row.indicateView()->hidden = true;
              row.mainLabel->numberOfLines = 0;
              row.mainLabel->setText("第一行\n第二行比较长的一行");
          },
          {10, 0, 140, 44}, {150, 0, 155, 43}, {}},
         {"a centred value starts at 160",
          [](KMActionView& row) {
-             row.indicateView->hidden = true;
+             row.indicateView()->hidden = true;
              row.mainLabel->setText("标题");
-             row.contentLabel->textAlignment = ui::TextAlignment::Center;
-             row.contentLabel->setText("居中");
+             row.contentLabel()->textAlignment = ui::TextAlignment::Center;
+             row.contentLabel()->setText("居中");
          },
          {10, 0, 80, 44}, {160, 13, 30, 18}, {}},
         {"the row's own icon moves everything right",
          [](KMActionView& row) {
              row.setImage(ui::Image::withColor(ui::Color::redColor(), {20, 20}));
-             row.indicateView->hidden = true;
+             row.indicateView()->hidden = true;
              row.mainLabel->setText("标题");
          },
          {40, 0, 80, 44}, {120, 0, 185, 43}, {}},
@@ -89,14 +90,14 @@ TEST_F(KMActionViewTest, RowsPlaceTitleValueAndAccessoryFromTheirSizes) {
          [](KMActionView& row) {
              row.indicateButton()->setTitle("去选择");
              row.mainLabel->setText("标题");
-             row.contentLabel->textAlignment = ui::TextAlignment::Right;
-             row.contentLabel->setText("值");
+             row.contentLabel()->textAlignment = ui::TextAlignment::Right;
+             row.contentLabel()->setText("值");
          },
          {10, 0, 80, 44}, {245, 0, 20, 43}, {265, 0, 55, 44}},
         {"without a value the title takes the row",
          [](KMActionView& row) {
              row.indicateButton()->setImage(arrow());
-             row.contentLabel->hidden = true;
+             row.contentLabel()->hidden = true;
              row.mainLabel->setText("标题");
          },
          {10, 0, 292, 44}, {}, {302, 0, 18, 44}},
@@ -107,11 +108,11 @@ TEST_F(KMActionViewTest, RowsPlaceTitleValueAndAccessoryFromTheirSizes) {
         c.setUp(*row);
         row->layoutSubviews();
         EXPECT_EQ(row->mainLabel->frame(), c.title) << kmuitest::treeOf(*row);
-        if (!row->contentLabel->hidden) {
-            EXPECT_EQ(row->contentLabel->frame(), c.value) << kmuitest::treeOf(*row);
+        if (!row->contentLabel()->hidden) {
+            EXPECT_EQ(row->contentLabel()->frame(), c.value) << kmuitest::treeOf(*row);
         }
         if (!c.accessory.isEmpty()) {
-            EXPECT_EQ(row->indicateView->frame(), c.accessory) << kmuitest::treeOf(*row);
+            EXPECT_EQ(row->indicateView()->frame(), c.accessory) << kmuitest::treeOf(*row);
         }
         EXPECT_EQ(row->separateView->frame(), ui::Rect(0, 43.5, 320, 0.5));
     }
@@ -120,14 +121,12 @@ TEST_F(KMActionViewTest, RowsPlaceTitleValueAndAccessoryFromTheirSizes) {
 TEST_F(KMActionViewTest, ASwitchAccessoryTouchesTheRightEdge) {
     auto row = KMActionView::create({0, 0, 320, 44});
     auto toggle = KMSwitch::create();
-    row->indicateView->removeFromSuperview();
-    row->indicateView = toggle;
-    row->addSubview(toggle);
+    row->setIndicateView(toggle);
     row->mainLabel->setText("需要发票");
-    row->contentLabel->textAlignment = ui::TextAlignment::Right;
-    row->contentLabel->setText("值");
+    row->contentLabel()->textAlignment = ui::TextAlignment::Right;
+    row->contentLabel()->setText("值");
     EXPECT_EQ(toggle->frame(), ui::Rect(280, 5, 40, 34));
-    EXPECT_EQ(row->contentLabel->frame(), ui::Rect(260, 0, 20, 43));
+    EXPECT_EQ(row->contentLabel()->frame(), ui::Rect(260, 0, 20, 43));
 }
 
 TEST_F(KMActionViewTest, TheBadgeSitsInTheTopLeftCorner) {
@@ -139,7 +138,7 @@ TEST_F(KMActionViewTest, TheBadgeSitsInTheTopLeftCorner) {
 
 TEST_F(KMActionViewTest, ATextChangeLaysTheRowOutAtOnceEvenOffScreen) {
     auto row = KMActionView::create({0, 0, 320, 44});
-    row->indicateView->hidden = true;
+    row->indicateView()->hidden = true;
     row->mainLabel->setText("一个相当长的标题文字");
     EXPECT_EQ(row->mainLabel->frame(), ui::Rect(10, 0, 155, 44));
     row->mainLabel->setText("短");
@@ -148,13 +147,13 @@ TEST_F(KMActionViewTest, ATextChangeLaysTheRowOutAtOnceEvenOffScreen) {
 
 TEST_F(KMActionViewTest, TagAndBackgroundReachTheParts) {
     auto row = KMAdditionView::create({0, 0, 320, 44});
-    row->setTag(7);
+    row->tag = 7;
     row->setBackgroundColor(KMKit::mainBgColor());
     EXPECT_EQ(row->tag, 7);
-    EXPECT_EQ(row->indicateView->tag, 7);
+    EXPECT_EQ(row->indicateView()->tag, 7);
     for (const ui::View* part : {static_cast<ui::View*>(row.get()), static_cast<ui::View*>(row->mainLabel.get()),
-                                 static_cast<ui::View*>(row->contentLabel.get()),
-                                 static_cast<ui::View*>(row->indicateView.get()),
+                                 static_cast<ui::View*>(row->contentLabel().get()),
+                                 static_cast<ui::View*>(row->indicateView().get()),
                                  static_cast<ui::View*>(row->priceLabel.get())}) {
         EXPECT_EQ(part->backgroundColor(), KMKit::mainBgColor()) << part->describe();
     }
@@ -162,10 +161,10 @@ TEST_F(KMActionViewTest, TagAndBackgroundReachTheParts) {
 
 TEST_F(KMActionViewTest, ThePriceFollowsTheTitle) {
     auto row = KMAdditionView::create({0, 0, 320, 44});
-    row->indicateView->hidden = true;
+    row->indicateView()->hidden = true;
     row->priceLabel->setText("￥20");
     row->mainLabel->setText("打蜡");
-    EXPECT_EQ(row->contentLabel->textColor, KMKit::mainTextColor());
+    EXPECT_EQ(row->contentLabel()->textColor, KMKit::mainTextColor());
     EXPECT_EQ(row->priceLabel->frame(), ui::Rect(90, 0, 30, 43));
 }
 
@@ -183,3 +182,31 @@ TEST_F(KMActionViewTest, TheWholeRowIsOneTapTarget) {
 }
 
 }  // namespace
+
+TEST_F(KMActionViewTest, TheAccessoryCarriesTheRowTagHoweverEitherIsSet) {
+    auto row = KMActionView::create({0, 0, 320, 40});
+    const auto plain = row->indicateView();
+    row->tag = 3;
+    auto toggle = KMSwitch::create();
+    row->setIndicateView(toggle);
+    EXPECT_EQ(toggle->tag, 3);
+    EXPECT_EQ(toggle->superview().get(), row.get());
+    EXPECT_EQ(plain->superview(), nullptr);
+    row->tag = 9;
+    EXPECT_EQ(toggle->tag, 9);
+}
+
+TEST_F(KMActionViewTest, AnyViewTakesTheValueSlotAndFillsTheRoomRightOfTheTitle) {
+    auto row = KMActionView::create({0, 0, 320, 40});
+    const auto label = row->contentView();
+    auto input = ui::make<ui::TextField>();
+    row->setContentLabel(input);
+    row->mainLabel->setText("填写备注:");
+    row->layoutSubviews();
+    EXPECT_EQ(row->contentLabel(), nullptr);
+    EXPECT_EQ(label->superview(), nullptr);
+    EXPECT_EQ(input->superview().get(), row.get());
+    const double titleRight = row->mainLabel->frame().maxX();
+    EXPECT_EQ(input->frame().x(), titleRight);
+    EXPECT_EQ(input->frame().maxX(), row->indicateView()->frame().x() - 5) << kmuitest::treeOf(*row);
+}

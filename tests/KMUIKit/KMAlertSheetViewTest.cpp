@@ -164,7 +164,8 @@ TEST_F(KMAlertSheetViewTest, WithoutAutoHidingAPressMovesTheRadioMark) {
 TEST_F(KMAlertSheetViewTest, RadioRowsPlaceTheirTextBesideTheBadge) {
     auto sheet = KMAlertSheetView::create();
     sheet->addButtonWithImage(ui::Image::withColor(ui::Color::redColor(), {16, 16}), "支付宝", "推荐");
-    sheet->addButtonWithImage(nullptr, "微信", "");
+    sheet->addButtonWithImage(ui::ImagePtr{}, "微信", "");
+    sheet->addButtonWithImage(std::string("NoSuchBadgeImage"), "银联", "");
     sheet->showInView(host());
     const auto withBadge = std::static_pointer_cast<SheetViewItem>(row(*sheet, 1));
     const auto without = std::static_pointer_cast<SheetViewItem>(row(*sheet, 2));
@@ -176,6 +177,11 @@ TEST_F(KMAlertSheetViewTest, RadioRowsPlaceTheirTextBesideTheBadge) {
     EXPECT_EQ(withBadge->detailLabel->frame(), ui::Rect(75, 0, 230, 44));
     EXPECT_TRUE(without->badgeImageView->hidden);
     EXPECT_EQ(without->textLabel->frame(), ui::Rect(50, 0, 270, 44));
+    // An asset name the manifest lacks still keeps the badge's place.
+    const auto unnamed = std::static_pointer_cast<SheetViewItem>(row(*sheet, 3));
+    unnamed->layoutIfNeeded();
+    EXPECT_FALSE(unnamed->badgeImageView->hidden);
+    EXPECT_EQ(unnamed->textLabel->frame(), ui::Rect(75, 0, 245, 44));
 }
 
 TEST_F(KMAlertSheetViewTest, TheReservationChoicePreselectsTheGivenService) {

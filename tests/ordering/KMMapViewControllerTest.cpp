@@ -239,7 +239,9 @@ TEST_F(KMMapViewControllerTest, AServiceChangeCancelsTheRunningQuerySoTheOldServ
 
 TEST_F(KMMapViewControllerTest, TheReservationAnswerLeadsToTheLogInOrTheReservationPage) {
     auto screen = openHomeMap();
-    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    auto loggedOut = estimate(1800, kServices);
+    loggedOut.erase("user");   // the server does not know the user
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, loggedOut));
     answerAddress("北京市东城区东长安街1号");
     env.advance(1);
     screen->slideBar->setSelectionIndex(2);

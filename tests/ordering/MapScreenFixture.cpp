@@ -34,6 +34,7 @@ boost::json::object MapScreenTest::estimate(double beginIn, const boost::json::o
     boost::json::object answer{
         {"code", 0},
         {"message", ""},
+        {"user", "CarOwner"},   // a logged-in car owner, as the wash order page the screens open expects
         {"eta", {{"beginWorkTime", base::Clock::shared().now() + beginIn}, {"needReserve", false}}},
         {"mycity", {{"id", 1}, {"name", "北京"}}},
     };

@@ -62,7 +62,7 @@ protected:
         std::vector<std::pair<std::string, std::string>> shown;
         for (const auto& view : page->scrollView->subviews()) {
             const auto row = std::dynamic_pointer_cast<KMActionView>(view);
-            if (row && !row->hidden) shown.emplace_back(row->mainLabel->text(), row->contentLabel->text());
+            if (row && !row->hidden) shown.emplace_back(row->mainLabel->text(), row->contentLabel()->text());
         }
         return shown;
     }
@@ -129,7 +129,7 @@ TEST_F(ValueaddDiscountTest, ThePageLaysOutItsBarsAndColoursTheAmounts) {
     EXPECT_EQ(page->rows[1]->currentImage()->name(), "OrderCouponIcon");
     EXPECT_TRUE(page->rows[1]->imageView()->highlighted);
     EXPECT_EQ(page->rows[1]->tag, 2000);
-    EXPECT_EQ(page->rows[1]->contentLabel->textColor, KMKit::colorWithHexString("#EF414DFF"));
+    EXPECT_EQ(page->rows[1]->contentLabel()->textColor, KMKit::colorWithHexString("#EF414DFF"));
     EXPECT_EQ(page->scrollView->contentSize().height, 80);
 }
 
