@@ -85,6 +85,11 @@ public:
     std::string describe() const override;
     void setBounds(const Rect& bounds) override;
 
+    // Whether a drag moves the content that way: it is larger than the view there (with the
+    // insets), or the view always bounces that way.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
 protected:
     ScrollView() = default;
     explicit ScrollView(const Rect& frame) : View(frame) {}
@@ -98,8 +103,6 @@ private:
     // Tells the delegate that a zoom has come to rest at the current scale.
     void notifyZoomEnded();
     Point clampedOffset(Point offset) const;
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     Point restingOffset(Point fingerVelocity) const;
     void finishDeceleration();
 
