@@ -8,6 +8,7 @@
 #include "ordering/KMDiscountMapViewController.h"
 #include "ordering/KMOrderMapViewController.h"
 #include "ordering/KMUseCashMapViewController.h"
+#include "orders/KMComplainViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::map<std::string, PageMaker> pageTable() {
         {KMOrderMapViewController::viewControllerIdentify(), [] { return ui::make<KMOrderMapViewController>(); }},
         {KMDiscountMapViewController::viewControllerIdentify(), [] { return ui::make<KMDiscountMapViewController>(); }},
         {KMUseCashMapViewController::viewControllerIdentify(), [] { return ui::make<KMUseCashMapViewController>(); }},
+        {KMComplainViewController::viewControllerIdentify(), [] { return KMComplainViewController::create(); }},
     };
 }
 

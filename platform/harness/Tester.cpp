@@ -297,6 +297,17 @@ bool Tester::drag(const Finder& finder, const std::vector<Point>& path, Point ve
     if (path.empty()) return fail("a drag needs at least one point");
     const auto touch = touchOn(findOne(finder));
     if (!touch) return false;
+    const auto dragScroll = [&](ui::ScrollView& scroll) {
+        Point previous;
+        for (const Point& step : path) {
+            scroll.dragBy({step.x - previous.x, step.y - previous.y});
+            previous = step;
+        }
+        scroll.endDragging(velocity);
+    };
+    // A scroll view whose content cannot move lets an enclosing one that can take the drag
+    // (a zoomable page inside a paging view); it takes the drag itself only when none does.
+    std::shared_ptr<ui::ScrollView> still;
     for (const auto& v : touch->chain) {
         for (const auto& candidate : ui::gestureRecognizers(*v)) {
             auto pan = std::dynamic_pointer_cast<ui::PanGestureRecognizer>(candidate);
@@ -307,15 +318,19 @@ bool Tester::drag(const Finder& finder, const std::vector<Point>& path, Point ve
             return true;
         }
         auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (scroll && scroll->beginDragging()) {
-            Point previous;
-            for (const Point& step : path) {
-                scroll->dragBy({step.x - previous.x, step.y - previous.y});
-                previous = step;
-            }
-            scroll->endDragging(velocity);
+        if (!scroll || !scroll->scrollEnabled) continue;
+        if (!scroll->scrollsHorizontally() && !scroll->scrollsVertically()) {
+            if (!still) still = scroll;
+            continue;
+        }
+        if (scroll->beginDragging()) {
+            dragScroll(*scroll);
             return true;
         }
+    }
+    if (still && still->beginDragging()) {
+        dragScroll(*still);
+        return true;
     }
     return fail(fmt::format("nothing under {} takes a drag", touch->chain.front()->describe()));
 }

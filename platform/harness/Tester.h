@@ -63,7 +63,8 @@ public:
 
     // A finger put down at the view's centre and moved along the path (translations from the
     // start), then lifted with the velocity: to the first pan recogniser or scrolling scroll
-    // view found from the touched view upwards.
+    // view found from the touched view upwards; a scroll view whose content cannot move takes
+    // it only when nothing above it does.
     bool drag(const Finder& finder, const std::vector<ui::Point>& path, ui::Point velocity = {}, int touches = 1);
     bool drag(const Finder& finder, ui::Point translation) { return drag(finder, std::vector<ui::Point>{translation}); }
     bool fling(const Finder& finder, ui::Point translation, ui::Point velocity) {

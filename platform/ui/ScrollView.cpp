@@ -34,6 +34,7 @@ void ScrollView::setContentSize(Size size) {
     if (contentSize_ == size) return;
     contentSize_ = size;
     setNeedsLayout();
+    observers_.run([this](const Observer& observer) { observer(*this, Event::ContentSizeChanged); });
 }
 
 void ScrollView::setContentInset(const EdgeInsets& insets) {
@@ -137,6 +138,7 @@ void ScrollView::endDragging(Point fingerVelocity) {
             if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->finishDeceleration();
         });
     }
+    observers_.run([this](const Observer& observer) { observer(*this, Event::DidEndDragging); });
     if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "platform/ui/HandlerList.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -85,6 +87,18 @@ public:
     std::string describe() const override;
     void setBounds(const Rect& bounds) override;
 
+    // Accessories of the scroll view (pull-to-refresh, load-more) watch it beside its delegate:
+    // told when a drag ends (before the delegate) and when the content size changes.
+    enum class Event { DidEndDragging, ContentSizeChanged };
+    using Observer = std::function<void(ScrollView&, Event)>;
+    HandlerList<Observer>::Id addObserver(Observer observer) { return observers_.add(std::move(observer)); }
+    void removeObserver(HandlerList<Observer>::Id id) { observers_.remove(id); }
+
+    // Whether a drag moves the content that way: it is larger than the view there (with the
+    // insets), or the view always bounces that way.
+    bool scrollsHorizontally() const;
+    bool scrollsVertically() const;
+
 protected:
     ScrollView() = default;
     explicit ScrollView(const Rect& frame) : View(frame) {}
@@ -98,8 +112,6 @@ private:
     // Tells the delegate that a zoom has come to rest at the current scale.
     void notifyZoomEnded();
     Point clampedOffset(Point offset) const;
-    bool scrollsHorizontally() const;
-    bool scrollsVertically() const;
     Point restingOffset(Point fingerVelocity) const;
     void finishDeceleration();
 
@@ -111,6 +123,7 @@ private:
     Point dragStart_;
     Point decelerationTarget_;
     std::uint64_t decelerationTask_ = 0;
+    HandlerList<Observer> observers_;
 };
 
 }  // namespace ui
