@@ -28,6 +28,17 @@ std::shared_ptr<ui::Label> label(const ui::Font& font, const ui::Color& color, u
 
 std::shared_ptr<KMCouponDiscountCell> KMCouponDiscountCell::create() { return ui::make<KMCouponDiscountCell>(); }
 
+void KMCouponDiscountCell::prepareTable(ui::TableView& table) {
+    table.separatorStyle = ui::TableViewCellSeparatorStyle::None;
+    table.autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
+    table.setBackgroundColor(KMKit::mainBgColor());
+    table.registerCell(kReuseIdentifier, [] {
+        auto cell = create();
+        cell->contentView()->setBackgroundColor(KMKit::mainBgColor());
+        return cell;
+    });
+}
+
 void KMCouponDiscountCell::init() {
     ui::TableViewCell::init();
     selectionStyle = ui::TableViewCellSelectionStyle::None;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
 class KMCouponModel;
@@ -16,6 +17,9 @@ class KMCouponDiscountCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "cell";
     static std::shared_ptr<KMCouponDiscountCell> create();
+    // Sets up a list of these cards: no separators, the page's background, growing with its
+    // screen, rows of this kind registered.
+    static void prepareTable(ui::TableView& table);
 
     std::shared_ptr<ui::View> baseView;
     std::shared_ptr<ui::ImageView> topImageView;

@@ -41,16 +41,9 @@ void KMCouponListViewController::viewDidLoad() {
 
     const ui::Rect tableFrame = typeId ? ui::Rect{0, 50, bounds.width(), bounds.height() - 50} : bounds;
     couponTableView = KMTableView::create(tableFrame);
-    couponTableView->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    couponTableView->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
-    couponTableView->setBackgroundColor(KMKit::mainBgColor());
+    KMCouponDiscountCell::prepareTable(*couponTableView);
     couponTableView->dataSource = KMKit::weakSelf(this);
     couponTableView->delegate = KMKit::weakSelf(this);
-    couponTableView->registerCell(KMCouponDiscountCell::kReuseIdentifier, [] {
-        auto cell = KMCouponDiscountCell::create();
-        cell->contentView()->setBackgroundColor(KMKit::mainBgColor());
-        return cell;
-    });
     view()->addSubview(couponTableView);
 
     showLoadingHUD();

@@ -70,16 +70,9 @@ void KMPaySelectViewController::viewDidLoad() {
     view()->addSubview(buyCouponView);
 
     couponTableView = ui::TableView::create({0, 50, bounds.width(), bounds.height() - 50});
-    couponTableView->separatorStyle = ui::TableViewCellSeparatorStyle::None;
-    couponTableView->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
-    couponTableView->setBackgroundColor(KMKit::mainBgColor());
+    KMCouponDiscountCell::prepareTable(*couponTableView);
     couponTableView->dataSource = KMKit::weakSelf(this);
     couponTableView->delegate = KMKit::weakSelf(this);
-    couponTableView->registerCell(KMCouponDiscountCell::kReuseIdentifier, [] {
-        auto cell = KMCouponDiscountCell::create();
-        cell->contentView()->setBackgroundColor(KMKit::mainBgColor());
-        return cell;
-    });
     couponTableView->hidden = true;
     view()->addSubview(couponTableView);
     selectedIndex = -1;
