@@ -32,22 +32,26 @@ void MapViewStatus::removeAllButTheMark(sdk::MapView& map) {
     for (const auto& overlay : std::vector(map.overlays())) map.removeOverlay(overlay);
 }
 
+void MapViewStatus::applyFlags(const MapFlags& flags, sdk::MapView& map) {
+    map.mapType = flags.mapType;
+    map.userTrackingMode = flags.userTrackingMode;
+    map.rotateEnabled = flags.rotateEnabled;
+    map.scrollEnabled = flags.scrollEnabled;
+    map.showsUserLocation = flags.showsUserLocation;
+    map.showTraffic = flags.showTraffic;
+    map.zoomEnabled = flags.zoomEnabled;
+    map.touchPOIEnabled = flags.touchPOIEnabled;
+    map.rotateCameraEnabled = flags.rotationCameraEnabled;
+    map.renderingEnabled = !flags.openGLESDisabled;
+    map.showsScale = flags.showsScale;
+    map.showsCompass = flags.showsCompass;
+}
+
 void MapViewStatus::restoreStatus(AJBaseMapView& map) const {
     removeAllButTheMark(map);
     for (const auto& annotation : annotations_) map.addAnnotation(annotation);
     for (const auto& overlay : overlays_) map.addOverlay(overlay);
-    map.mapType = flags_.mapType;
-    map.userTrackingMode = flags_.userTrackingMode;
-    map.rotateEnabled = flags_.rotateEnabled;
-    map.scrollEnabled = flags_.scrollEnabled;
-    map.showsUserLocation = flags_.showsUserLocation;
-    map.showTraffic = flags_.showTraffic;
-    map.zoomEnabled = flags_.zoomEnabled;
-    map.touchPOIEnabled = flags_.touchPOIEnabled;
-    map.rotateCameraEnabled = flags_.rotationCameraEnabled;
-    map.renderingEnabled = !flags_.openGLESDisabled;
-    map.showsScale = flags_.showsScale;
-    map.showsCompass = flags_.showsCompass;
+    applyFlags(flags_, map);
     map.dragFlag = false;
     map.rotationDegree = rotationDegree_;
     map.dragFlag = false;
@@ -62,18 +66,7 @@ void MapViewStatus::restoreStatus(AJBaseMapView& map) const {
 
 void MapViewStatus::resetStatus(AJBaseMapView& map) {
     removeAllButTheMark(map);
-    map.mapType = 0;
-    map.userTrackingMode = 0;
-    map.rotateEnabled = true;
-    map.scrollEnabled = true;
-    map.showsUserLocation = false;
-    map.showTraffic = false;
-    map.zoomEnabled = true;
-    map.touchPOIEnabled = false;
-    map.rotateCameraEnabled = true;
+    applyFlags(MapFlags{}, map);
     map.cameraDegree = 0;
     map.rotationDegree = 0;
-    map.renderingEnabled = true;
-    map.showsCompass = false;
-    map.showsScale = false;
 }

@@ -34,6 +34,8 @@ private:
         std::uint16_t showsCompass : 1 = 0;
     };
     static void removeAllButTheMark(sdk::MapView& map);
+    // Sets the map's switches; the default flags are the application's plain look.
+    static void applyFlags(const MapFlags& flags, sdk::MapView& map);
 
     std::vector<std::shared_ptr<sdk::MapPointAnnotation>> annotations_;
     std::vector<std::shared_ptr<sdk::MapPolyline>> overlays_;
