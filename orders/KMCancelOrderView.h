@@ -17,7 +17,9 @@
 // The pop-up "取消订单" of a placed order: the cancel reasons the start-up configuration lists
 // for the order's type, one row each, then the row "其他" with a text of the user's own. The card
 // follows the keyboard. "确定" and "取消" close the pop-up and then run the caller's callback,
-// which reads orderCancelReason; what to send for it is the caller's business.
+// which reads orderCancelReason; what to send for it is the caller's business. "确定" without
+// a reason (no row chosen, or an empty one) shows the toast "请选择取消订单理由" instead of running
+// the confirm callback.
 class KMCancelOrderView : public KMAlertView, public ui::TextFieldDelegate {
 public:
     using Action = std::function<void(KMCancelOrderView&)>;
