@@ -70,7 +70,7 @@ void KMReserveRefundViewController::viewDidLoad() {
 
     auto bar = ui::make<ui::View>(ui::Rect{0, height - kBarHeight, width, kBarHeight});
     bar->setBackgroundColor(ui::Color::whiteColor());
-    bar->autoresizingMask = ui::Autoresizing::FlexibleTopMargin | ui::Autoresizing::FlexibleWidth;
+    bar->autoresizingMask = ui::Autoresizing::FlexibleTopMargin;
     root->addSubview(bar);
     const double half = (width - 30) / 2;
     const auto click = KMKit::weakCallback(
@@ -90,7 +90,7 @@ void KMReserveRefundViewController::viewDidLoad() {
     bar->addSubview(sure);
 
     scrollView = ui::make<ui::ScrollView>(ui::Rect{0, 0, width, height - kBarHeight});
-    scrollView->autoresizingMask = ui::Autoresizing::FlexibleHeight | ui::Autoresizing::FlexibleWidth;
+    scrollView->autoresizingMask = ui::Autoresizing::FlexibleHeight;
     scrollView->bounces = false;
     scrollView->setBackgroundColor(KMKit::tableBgColor());
     root->addSubview(scrollView);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
+#include "app/KMHomeViewController.h"
+#include "app/KMSideContactViewController.h"
 #include "orders/KMItemView.h"
 #include "orders/KMReserveRefundViewController.h"
 #include "tests/account/AccountScreenTest.h"
@@ -85,6 +87,8 @@ TEST_F(KMReserveRefundViewControllerTest, AFailedRefundKeepsThePageForAnotherTry
     ASSERT_TRUE(tester.tap(text("确定退款")));
     EXPECT_TRUE(busy());
     EXPECT_EQ(lastParams(kRoute), (Pairs{{"id", "31"}, {"reason", "时间有变"}}));
+    tester.tap(text("确定退款"));
+    EXPECT_EQ(sentCount(kRoute), 1u) << "one request at a time";
     answer(kRoute, {{"code", 7}, {"message", "订单已开始服务"}});
     EXPECT_FALSE(busy());
     EXPECT_EQ(toasts(), std::vector<std::string>{"订单已开始服务"});
@@ -94,17 +98,27 @@ TEST_F(KMReserveRefundViewControllerTest, AFailedRefundKeepsThePageForAnotherTry
     EXPECT_EQ(sentCount(kRoute), 2u);
 }
 
-TEST_F(KMReserveRefundViewControllerTest, AConfirmedRefundShowsTheOrderList) {
+TEST_F(KMReserveRefundViewControllerTest, AConfirmedRefundShowsTheOrdersTabAMomentLater) {
+    // The real home at the bottom of the stack, on its first tab.
+    const auto home = KMHomeViewController::initWithSideController(ui::make<KMSideContactViewController>());
+    app->navigation->setViewControllers({home}, false);
+    env.advance(1);
+    ASSERT_EQ(home->selectedIndex(), 0u);
+    const auto onlyHome = std::vector<std::shared_ptr<ui::ViewController>>{home};
+
     auto page = open();
     ASSERT_TRUE(tester.tap(text("确定退款")));
     answer(kRoute, {{"code", 0}});
+    EXPECT_FALSE(busy());
     EXPECT_EQ(toasts(), std::vector<std::string>{"退单成功"});
     env.advance(1.4);
     EXPECT_EQ(app->navigation->topViewController(), page) << "the page stays for a moment";
     env.advance(0.2);
-    EXPECT_EQ(app->navigation->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{app->home});
+    EXPECT_EQ(app->navigation->viewControllers(), onlyHome);
+    EXPECT_EQ(home->selectedIndex(), 1u) << "the orders tab";
 
-    // Whatever the user does meanwhile, the application goes back to its home.
+    // The order is gone whatever the user does meanwhile: the orders tab shows all the same.
+    home->setSelectedIndex(0);
     open();
     ASSERT_TRUE(tester.tap(text("确定退款")));
     answer(kRoute, {{"code", 0}});
@@ -112,7 +126,8 @@ TEST_F(KMReserveRefundViewControllerTest, AConfirmedRefundShowsTheOrderList) {
     env.advance(1);
     EXPECT_EQ(app->navigation->topViewController(), below);
     env.advance(0.6);
-    EXPECT_EQ(app->navigation->viewControllers(), std::vector<std::shared_ptr<ui::ViewController>>{app->home});
+    EXPECT_EQ(app->navigation->viewControllers(), onlyHome);
+    EXPECT_EQ(home->selectedIndex(), 1u);
 }
 
 }  // namespace
