@@ -37,7 +37,7 @@ public:
     // "确定" is pressed with "其他"; none until a row is chosen.
     std::optional<std::string> orderCancelReason;
     std::weak_ptr<ui::Button> prevButton;                  // the row chosen last
-    std::weak_ptr<ui::TextField> otherReasonTextField;     // the text of the row "其他"
+    std::weak_ptr<ui::TextField> otherReasonTextField;     // the free-text field of the row "其他"
     std::int32_t reasonCount = 0;                          // the tag of the row "其他"
     Action confirmAction;
     Action cancelAction;

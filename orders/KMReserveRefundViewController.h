@@ -11,7 +11,7 @@
 
 class KMItemView;
 
-// The refund terms of a reservation cancelled after it was accepted: the amount, the fee share,
+// The refund terms of a reservation cancelled past its first state: the amount, the fee share,
 // the amount returned, why a fee is charged, the server's fee rules and the agreement. "确定退款"
 // sends the cancellation and then switches the application to the order list.
 class KMReserveRefundViewController : public KMBaseViewController {
