@@ -19,6 +19,8 @@ constexpr double kHour = 3600;
 constexpr double kDay = 24 * kHour;
 constexpr double kChinaOffset = 8 * kHour;   // the service's clock: dates are named in UTC+8
 constexpr std::size_t kLargestPictureCount = 4;
+constexpr std::int64_t kAwaitingPayment = 20;
+constexpr std::int64_t kPaid = 30;
 
 using seedvalue::array;
 using seedvalue::number;
@@ -132,16 +134,30 @@ boost::json::object valueAddedJSON(const boost::json::object& type) {
                                {"sub", std::move(levels)}};
 }
 
-boost::json::object washJSON(const boost::json::object& seed) {
+// The user's first usable wash coupon, none without a user or a coupon.
+std::optional<boost::json::object> usableWashCoupon(SandboxStore& store, std::optional<std::int64_t> user) {
+    if (!user) return std::nullopt;
+    SQLite::Statement rows(store.db(), std::string(kCouponColumns) +
+                                           " WHERE user_id = ? AND used = 0 AND type_id = ? AND expiration > ? ORDER BY id LIMIT 1");
+    rows.bind(1, *user);
+    rows.bind(2, text(object(store.seed(), "wash"), "type_id"));
+    rows.bind(3, store.now());
+    if (!rows.executeStep()) return std::nullopt;
+    return couponJSON(rows, store.now());
+}
+
+// The wash item with its one level; the level carries the coupon that would pay it.
+boost::json::object washJSON(const boost::json::object& seed, std::optional<boost::json::object> coupon) {
     const auto& wash = object(seed, "wash");
     const std::int64_t fen = money::fenFromText(text(wash, "price"));
+    boost::json::object level{{"id", 1}, {"price", money::number(fen)}, {"price_desc", "￥" + money::text(fen)},
+                              {"level_desc", "标准洗车"}, {"sort", 1}, {"badge", 0}};
+    if (coupon) level["coupon"] = std::move(*coupon);
     return boost::json::object{{"type_id", text(wash, "type_id")},
                                {"name", text(wash, "name")},
                                {"desc", "外观清洗"},
                                {"need_time", static_cast<std::int64_t>(number(wash, "need_time"))},
-                               {"sub", boost::json::array{boost::json::object{
-                                           {"id", 1}, {"price", money::number(fen)}, {"price_desc", "￥" + money::text(fen)},
-                                           {"level_desc", "标准洗车"}, {"sort", 1}, {"badge", 0}}}}};
+                               {"sub", boost::json::array{std::move(level)}}};
 }
 
 // The reservation's service levels as the reservation pages list them.
@@ -218,7 +234,7 @@ std::int64_t placeOrder(SandboxCall& call, std::int64_t user, std::int64_t type,
                         const std::string& address, const std::string& remark, std::int64_t car, std::int64_t fen,
                         const std::string& items, double eta, double begin, double end) {
     SandboxStore& store = call.store;
-    const std::int64_t state = fen > 0 ? 20 : 30;
+    const std::int64_t state = fen > 0 ? kAwaitingPayment : kPaid;
     SQLite::Statement insert(store.db(),
                              "INSERT INTO orders (user_id, ordernum, order_type, status, lat, lon, address, remark, car_id, "
                              "price_fen, items, created, eta, reserve_begin, reserve_end) "
@@ -261,8 +277,14 @@ std::int64_t useDiscounts(SandboxCall& call, std::int64_t user, const std::strin
     return fen;
 }
 
+// The placed order, with what is still to be paid only when something is: an order a coupon or
+// discounts paid in full goes straight to the order-placed page.
 boost::json::object placedAnswer(SandboxCall& call, std::int64_t order) {
-    return ok({{"order", call.store.orderDetail(order)}, {"pay_detail", call.store.payDetail(order)}});
+    boost::json::object detail = call.store.orderDetail(order);
+    const bool due = detail["order_status"] == boost::json::value(kAwaitingPayment);
+    boost::json::object answer = ok({{"order", std::move(detail)}});
+    if (due) answer["pay_detail"] = call.store.payDetail(order);
+    return answer;
 }
 
 }  // namespace
@@ -298,7 +320,9 @@ std::vector<SandboxRoute> orderingRoutes() {
                                              {"needReserve", false},
                                              {"reserveMsg", ""},
                                              {"valueAddeds", std::move(added)},
-                                             {"washcarValueadds", boost::json::object{{text(object(seed, "wash"), "type_id"), washJSON(seed)}}}}},
+                                             {"washcarValueadds",
+                                              boost::json::object{{text(object(seed, "wash"), "type_id"),
+                                                                   washJSON(seed, usableWashCoupon(call.store, call.userId))}}}}},
                  {"price", boost::json::object{{"va_wash_car_price", money::number(washFen)},
                                                {"real_wash_car_price", money::number(washFen)},
                                                {"wheel_need_price", 0.0}, {"wheel_original_price", 0.0},
@@ -308,13 +332,15 @@ std::vector<SandboxRoute> orderingRoutes() {
                  {"valueadd_list", std::move(visible)},
                  {"select_va", 0},
                  {"clean_inside_on", 1},
-                 {"stopDescription", city ? "" : "当前位置不在服务范围内"},
                  {"reserve", boost::json::object{{"id", 1}, {"btn_desc", "预约"}, {"name", "预约洗车"}, {"pictag", "reserve"}}},
                  {"user", call.userId ? "CarOwner" : ""},
              });
+             // The stop notice is present only when no order is possible: outside the service area.
              if (city) {
                  answer["region_code"] = text(*city, "region_code");
                  answer["mycity"] = SandboxStore::cityJSON(*city);
+             } else {
+                 answer["stopDescription"] = "当前位置不在服务范围内";
              }
              return answer;
          }},

@@ -162,12 +162,14 @@ std::vector<SandboxRoute> paymentAndChatRoutes() {
         {"POST", "misc/im/conversation/start",
          [](SandboxCall& call) {
              const std::int64_t user = call.user();
-             call.optionalText("callcenter_source");
+             const std::string source = call.optionalText("callcenter_source").value_or("");
              call.integer("reset_token");
              const auto& chat = seedvalue::object(call.store.seed(), "chat");
+             const std::string token = fmt::format("chat-{}-{}", user, call.store.randomToken());
+             call.store.recordConversation(user, source, token);
              return ok({{"group_id", seedvalue::text(chat, "group_id")},
                         {"conv_status", static_cast<std::int64_t>(seedvalue::number(chat, "conv_status"))},
-                        {"token", fmt::format("chat-{}-{}", user, call.store.randomToken())}});
+                        {"token", token}});
          }},
         {"POST", "misc/im/conversation/leave", [](SandboxCall& call) { call.user(); return ok(); }},
         {"POST", "misc/im/conversation/close", [](SandboxCall& call) { call.user(); return ok(); }},

@@ -211,11 +211,13 @@ void SandboxServer::Impl::handleApi(const std::string& path, const httplib::Requ
     }
 }
 
-// The sandbox's own controls: move an order on, complete a prepared payment, read the last code.
+// The sandbox's own controls: move an order on, complete a prepared payment, read the last code,
+// what is stored of the orders, and the customer-service conversations with the scripted answer.
 void SandboxServer::Impl::handleControl(const std::string& path, const httplib::Request& request,
                                         httplib::Response& response) {
     static const std::regex kAdvance("/sandbox/orders/([0-9]{1,18})/advance");
     static const std::regex kPay("/sandbox/pay/([0-9a-f]{32})");
+    static const std::regex kOrder("/sandbox/orders/([0-9]{1,18})");
     std::smatch match;
     std::lock_guard lock(store->mutex());
     try {
@@ -247,6 +249,25 @@ void SandboxServer::Impl::handleControl(const std::string& path, const httplib::
             }
             transaction.commit();
             return answerJSON(response, boost::json::object{{"code", 0}, {"message", ""}});
+        }
+        if (std::regex_match(path, match, kOrder)) {
+            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
+            boost::json::object answer = store->storedOrder(std::stoll(match[1].str()));
+            answer["code"] = 0;
+            return answerJSON(response, answer);
+        }
+        if (path == "/sandbox/orders") {
+            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
+            boost::json::array orders;
+            for (const auto order : store->orderIds()) orders.push_back(store->storedOrder(order));
+            return answerJSON(response, boost::json::object{{"code", 0}, {"orders", std::move(orders)}});
+        }
+        if (path == "/sandbox/chat") {
+            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
+            const auto& chat = seedvalue::object(store->seed(), "chat");
+            return answerJSON(response, boost::json::object{{"code", 0},
+                                                            {"answer", seedvalue::text(chat, "answer")},
+                                                            {"conversations", store->conversations()}});
         }
         if (path == "/sandbox/last_code") {
             if (!store->lastCode) return answerError(response, codes::kNotFound, "还没有发过验证码", 404);

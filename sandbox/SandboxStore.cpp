@@ -49,6 +49,8 @@ CREATE TABLE IF NOT EXISTS order_pics (order_id INTEGER NOT NULL, name TEXT NOT 
 CREATE TABLE IF NOT EXISTS payments (
     trade TEXT PRIMARY KEY, order_id INTEGER NOT NULL, platform INTEGER NOT NULL, amount_fen INTEGER NOT NULL,
     paid INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS conversations (
+    id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, source TEXT NOT NULL, token TEXT NOT NULL, started REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS mobile_requests (
     id INTEGER PRIMARY KEY, origin_mobile TEXT NOT NULL, new_mobile TEXT NOT NULL, details TEXT NOT NULL);
 )SQL";
@@ -449,6 +451,61 @@ bool SandboxStore::advanceOrder(std::int64_t order) {
         }
     }
     return false;
+}
+
+boost::json::object SandboxStore::storedOrder(std::int64_t order) {
+    boost::json::object stored{{"order", orderDetail(order)}};
+    SQLite::Statement find(*db_,
+                           "SELECT o.status, o.price_fen, o.rating, o.comment, o.complaint, u.mobile, u.cash_fen, u.wallet_fen "
+                           "FROM orders o JOIN users u ON u.id = o.user_id WHERE o.id = ?");
+    find.bind(1, order);
+    if (!find.executeStep()) throw SandboxError(codes::kNotFound, "订单不存在");
+    stored["status"] = find.getColumn(0).getInt64();
+    stored["price"] = money::text(find.getColumn(1).getInt64());
+    stored["rating"] = find.getColumn(2).getInt64();
+    stored["comment"] = find.getColumn(3).getString();
+    stored["complaint"] = find.getColumn(4).getString();
+    stored["mobile"] = find.getColumn(5).getString();
+    stored["cash"] = money::text(find.getColumn(6).getInt64());
+    stored["wallet"] = money::text(find.getColumn(7).getInt64());
+    find.reset();
+    boost::json::array payments;
+    SQLite::Statement paid(*db_, "SELECT platform, amount_fen, paid FROM payments WHERE order_id = ? ORDER BY rowid");
+    paid.bind(1, order);
+    while (paid.executeStep())
+        payments.push_back(boost::json::object{{"platform", paid.getColumn(0).getInt64()},
+                                               {"amount", money::text(paid.getColumn(1).getInt64())},
+                                               {"paid", paid.getColumn(2).getInt64() != 0}});
+    stored["payments"] = std::move(payments);
+    return stored;
+}
+
+std::vector<std::int64_t> SandboxStore::orderIds() {
+    std::vector<std::int64_t> ids;
+    SQLite::Statement rows(*db_, "SELECT id FROM orders ORDER BY id DESC");
+    while (rows.executeStep()) ids.push_back(rows.getColumn(0).getInt64());
+    return ids;
+}
+
+void SandboxStore::recordConversation(std::int64_t user, const std::string& source, const std::string& token) {
+    SQLite::Statement add(*db_, "INSERT INTO conversations (user_id, source, token, started) VALUES (?, ?, ?, ?)");
+    add.bind(1, user);
+    add.bind(2, source);
+    add.bind(3, token);
+    add.bind(4, now());
+    add.exec();
+}
+
+boost::json::array SandboxStore::conversations() {
+    boost::json::array started;
+    SQLite::Statement rows(*db_,
+                           "SELECT u.mobile, c.source, c.token FROM conversations c JOIN users u ON u.id = c.user_id "
+                           "ORDER BY c.id");
+    while (rows.executeStep())
+        started.push_back(boost::json::object{{"mobile", rows.getColumn(0).getString()},
+                                              {"source", rows.getColumn(1).getString()},
+                                              {"token", rows.getColumn(2).getString()}});
+    return started;
 }
 
 }  // namespace sandbox

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace SQLite {
 class Database;
@@ -73,6 +75,16 @@ public:
     // Moves an order one state on (placed, dispatched, washing, finished); false at the end or when cancelled.
     bool advanceOrder(std::int64_t order);
     void recordState(std::int64_t order, std::int64_t state);
+    // What the sandbox keeps of an order, for its own controls: the detail as the application
+    // gets it, with the amount due, the rating and complaint as stored, every prepared payment
+    // and the owner's balances.
+    boost::json::object storedOrder(std::int64_t order);
+    // The ids of every order, newest first.
+    std::vector<std::int64_t> orderIds();
+
+    // Customer-service conversations: each start is kept with its user and source.
+    void recordConversation(std::int64_t user, const std::string& source, const std::string& token);
+    boost::json::array conversations();
 
     // Verification codes: the last one issued, for the sandbox's own control endpoint.
     std::optional<std::string> lastCode;

@@ -2,30 +2,19 @@
 // the home, log-in with the code the sandbox issued, the profile kept across a restart, a car
 // added and listed.
 #include <algorithm>
-#include <chrono>
 
 #include "KMKit/KMUserProfileModel.h"
-#include "KMKit/LocationCacheManager.h"
 #include "KMKit/Network/KMAPISettings.h"
-#include "KMUIKit/KMSubTitleControl.h"
 #include "account/KMAddUserCarViewController.h"
 #include "account/KMCarSelectViewController.h"
-#include "account/KMLoginViewController.h"
 #include "account/KMUserInformationViewController.h"
 #include "app/AppDelegate.h"
-#include "app/KMHelpViewController.h"
 #include "app/KMHomeViewController.h"
-#include "platform/base/BackgroundQueue.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
-#include "platform/device/LocationManager.h"
-#include "platform/harness/Tester.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/Window.h"
-#include "tests/sandbox/SandboxFixture.h"
+#include "tests/sandbox/ScreenRoadFixture.h"
 
 namespace sandboxtest {
 namespace {
@@ -34,94 +23,7 @@ using harness::into;
 using harness::named;
 using harness::text;
 
-class SandboxScreenRoadTest : public SandboxFixture {
-protected:
-    SandboxScreenRoadTest() {
-        LocationCacheManager::shareInstance()->lastLocation.reset();   // the road finds its own fix
-        placeDevice();
-    }
-
-    // The phone stands in the sandbox's first service city and the user allows locating it.
-    static void placeDevice() {
-        device::Location here;
-        here.coordinate = {kCityLat, kCityLon};
-        here.horizontalAccuracy = 30;
-        device::LocationManager::setPosition(here);
-        device::LocationManager::setAuthorizationStatus(device::AuthorizationStatus::AuthorizedWhenInUse);
-    }
-
-    // Runs the application until the finder shows and no busy indicator covers the screen: the
-    // clock moves on in small steps while the sandbox's answers are awaited in real time.
-    bool shows(const harness::Finder& finder, double realSeconds = 10) {
-        const harness::Finder busy("busy indicator", [](const ui::View& view) {
-            const auto* indicator = dynamic_cast<const ui::ProgressIndicator*>(&view);
-            return indicator && indicator->mode() == ui::ProgressIndicatorMode::Indeterminate;
-        });
-        const auto ready = [&] { return tester.has(finder) && !tester.has(busy); };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-        while (!ready()) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ADD_FAILURE() << "no " << finder.description() << " came on screen\n" << tester.tree();
-                return false;
-            }
-            env.runBackground();
-            base::RunLoop::main().runUntil(ready, 0.005);
-            env.advance(0.05);
-        }
-        return true;
-    }
-    // Taps what shows (waiting for it first) and lets the screen settle.
-    bool tapWhenShown(const std::string& name, double settle = 1) {
-        if (!shows(named(name))) return false;
-        const bool tapped = tester.tap(named(name));
-        EXPECT_TRUE(tapped) << tester.lastError() << "\n" << tester.tree();
-        env.advance(settle);
-        return tapped;
-    }
-
-    // The navigation stack at the window's root, and the screen on its top.
-    static std::shared_ptr<ui::NavigationController> stack() {
-        const auto window = ui::Window::keyWindow();
-        return window ? std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController()) : nullptr;
-    }
-
-    // A user who walked the start-up road before starts on the home; what the home shows over
-    // itself at first (the sandbox's banners, its notice) is closed.
-    void startAtHome() {
-        auto& defaults = base::UserDefaults::standard();
-        defaults.setBool("sp_guide_need_skip_b2", true);
-        defaults.setBool(KMHelpViewController::kShownKey, true);
-        tester.launch(AppDelegate::create());
-        ASSERT_TRUE(shows(named("IconCloseBanner"))) << "the sandbox's banners";
-        ASSERT_TRUE(tapWhenShown("IconCloseBanner", 1.5));
-        ASSERT_TRUE(tapWhenShown("确认", 1));
-        ASSERT_TRUE(KMHomeViewController::getHomeViewController()) << tester.tree();
-    }
-
-    // From the home's user button through the log-in screen with the code the sandbox issued.
-    void logInThroughTheScreen() {
-        ASSERT_TRUE(tapWhenShown("IconMe"));
-        ASSERT_TRUE(shows(into("请输入手机号")));
-        ASSERT_TRUE(tester.type(kMobile, into("请输入手机号"))) << tester.lastError();
-        ASSERT_TRUE(tester.tap(text("获取验证码"))) << tester.lastError();
-        ASSERT_TRUE(shows(into("请输入验证码"))) << "the code's request is answered";
-        ASSERT_TRUE(server->lastCode()) << tester.tree();
-        ASSERT_TRUE(tester.type(*server->lastCode(), into("请输入验证码"))) << tester.lastError();
-        ASSERT_TRUE(tester.tap(text("登录"))) << tester.lastError();
-        base::RunLoop::main().runUntil([] { return KMUserProfileModel::sharedModel()->isLogin; }, 10);
-        ASSERT_TRUE(KMUserProfileModel::sharedModel()->isLogin) << tester.tree();
-        env.advance(1);
-    }
-
-    // Pushes a screen onto the home's stack, as the screens that lead to it do.
-    void open(const std::shared_ptr<ui::ViewController>& screen) {
-        ASSERT_TRUE(stack());
-        stack()->pushViewController(screen, true);
-        env.advance(1);
-    }
-
-    harness::Tester tester;
-};
+using SandboxScreenRoadTest = ScreenRoadFixture;
 
 TEST_F(SandboxScreenRoadTest, AFirstStartWalksGuideAgreementCityAndHelpToTheHome) {
     tester.launch(AppDelegate::create());

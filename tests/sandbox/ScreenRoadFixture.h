@@ -1,0 +1,56 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/harness/Tester.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/sandbox/SandboxFixture.h"
+
+namespace sandboxtest {
+
+// The application's own screens against the sandbox, as a user walks them: the device stands
+// in the sandbox's first service city, the clock moves on while the sandbox's answers are
+// awaited in real time, and what the sandbox stored is read through its controls.
+class ScreenRoadFixture : public SandboxFixture {
+protected:
+    ScreenRoadFixture();
+
+    // The phone stands in the sandbox's first service city and the user allows locating it.
+    static void placeDevice();
+
+    // Runs the application until the finder shows and no busy indicator covers the screen: the
+    // clock moves on in small steps while the sandbox's answers are awaited in real time.
+    bool shows(const harness::Finder& finder, double realSeconds = 10);
+    // Taps what shows (waiting for it first) and lets the screen settle.
+    bool tapWhenShown(const std::string& name, double settle = 1);
+    bool tapWhenShown(const harness::Finder& finder, double settle = 1);
+
+    // The navigation stack at the window's root, and the screen on its top.
+    static std::shared_ptr<ui::NavigationController> stack();
+    template <class Screen>
+    static std::shared_ptr<Screen> top() {
+        const auto navigation = stack();
+        return navigation ? std::dynamic_pointer_cast<Screen>(navigation->topViewController()) : nullptr;
+    }
+
+    // A user who walked the start-up road before starts on the home; what the home shows over
+    // itself at first (the sandbox's banners, its notice) is closed.
+    void startAtHome();
+    // From the home's user button through the log-in screen with the code the sandbox issued.
+    void logInThroughTheScreen();
+    // Pushes a screen onto the home's stack, as the screens that lead to it do.
+    void open(const std::shared_ptr<ui::ViewController>& screen);
+
+    // The sandbox's controls: what a GET answers (a failure and an empty object when it does
+    // not answer 200), and a POST.
+    boost::json::object control(const std::string& path);
+    boost::json::object postControl(const std::string& path);
+    // What the sandbox stored of the newest order; an empty object (and a failure) when none.
+    boost::json::object newestOrder();
+
+    harness::Tester tester;
+};
+
+}  // namespace sandboxtest
