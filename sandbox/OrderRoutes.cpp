@@ -17,6 +17,7 @@ constexpr std::int64_t kCancelled = 90;
 constexpr std::int64_t kFinished = 70;
 constexpr std::int64_t kLastCancellable = 40;   // an order can be cancelled until it is dispatched
 constexpr std::size_t kLargestComment = 500;
+constexpr std::int64_t kComplaintRating = 40;   // what the complaint form sends in place of stars
 
 std::int64_t owned(SandboxCall& call, std::int64_t user, std::int64_t order) {
     if (!call.store.ownedOrder(user, order)) throw SandboxError(codes::kNotFound, "订单不存在");
@@ -89,7 +90,8 @@ std::vector<SandboxRoute> orderRoutes() {
          [](SandboxCall& call) {
              const std::int64_t order = owned(call, call.user(), call.integer("orderid"));
              const std::int64_t rating = call.integer("rating");
-             if (rating < 1 || rating > 5) throw SandboxError(codes::kBadParameter, "参数错误: rating is not from 1 to 5");
+             if ((rating < 1 || rating > 5) && rating != kComplaintRating)
+                 throw SandboxError(codes::kBadParameter, "参数错误: rating is neither 1 to 5 nor a complaint");
              const std::string comment = call.text("comment");
              if (comment.size() > kLargestComment) throw SandboxError(codes::kBadParameter, "参数错误: comment is too long");
              if (stateOf(call.store, order) != kFinished) throw SandboxError(codes::kRefused, "订单完成后才能评价");

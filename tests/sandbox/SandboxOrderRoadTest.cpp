@@ -5,7 +5,14 @@
 
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/Network/KMBFRequest.h"
+#include "KMKit/KMOrderDetailModel.h"
+#include "KMUIKit/KMTableView.h"
+#include "orders/KMComplainViewController.h"
+#include "orders/KMOrderViewController.h"
 #include "ordering/KMWashOrderViewController.h"
+#include "platform/device/ImagePicker.h"
+#include "platform/ui/TextView.h"
+#include "tests/support/Pictures.h"
 #include "payment/KMPayOrderViewController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/MapSearch.h"
@@ -43,6 +50,22 @@ protected:
         ASSERT_EQ(car->error.errorCode, 0) << car->error.errorMessage;
     }
 
+    // The wash ordered from the map with the coupon the estimate offers: nothing is due, the
+    // order-placed page opens.
+    void placeWashWithTheCoupon() {
+        openWashOrder();
+        EXPECT_TRUE(tester.has(text("洗车券"))) << "the new user's coupon pays the wash\n" << tester.tree();
+        EXPECT_TRUE(tester.has(text("共计：￥0.00"))) << tester.tree();
+        ASSERT_TRUE(tapWhenShown(text("提交订单")));
+        ASSERT_TRUE(shows(text("下单成功"))) << "the order-placed page, no payment";
+        EXPECT_TRUE(top<KMPayOrderViewController>()) << tester.tree();
+    }
+    std::string newestOrderId() {
+        const auto stored = newestOrder();
+        const auto* id = stored.contains("order") ? stored.at("order").as_object().if_contains("id") : nullptr;
+        return id && id->is_string() ? std::string(id->as_string()) : std::string();
+    }
+
     // From the map's pin to the wash order page with the sandbox's estimate.
     void openWashOrder() {
         ASSERT_TRUE(tapWhenShown(text("我要洗车")));
@@ -54,13 +77,7 @@ protected:
 
 TEST_F(SandboxOrderRoadTest, AWashPaidWithACouponIsPlacedPaid) {
     homeWithACar();
-    openWashOrder();
-    EXPECT_TRUE(tester.has(text("洗车券"))) << "the new user's coupon pays the wash\n" << tester.tree();
-    EXPECT_TRUE(tester.has(text("共计：￥0.00"))) << tester.tree();
-    ASSERT_TRUE(tapWhenShown(text("提交订单")));
-
-    ASSERT_TRUE(shows(text("下单成功"))) << "nothing is due: the order-placed page, no payment";
-    EXPECT_TRUE(top<KMPayOrderViewController>()) << tester.tree();
+    placeWashWithTheCoupon();
     const auto stored = newestOrder();
     EXPECT_EQ(stored.at("status"), 30) << "placed and paid";
     EXPECT_EQ(stored.at("price"), "0.00");
@@ -69,6 +86,60 @@ TEST_F(SandboxOrderRoadTest, AWashPaidWithACouponIsPlacedPaid) {
     EXPECT_EQ(stored.at("order").at("car").at("plate"), "沪D54321");
     EXPECT_EQ(stored.at("cash"), "100.00") << "the balance is untouched";
     EXPECT_EQ(control("/sandbox/orders").at("orders").as_array().size(), 1u);
+}
+
+TEST_F(SandboxOrderRoadTest, TheNativeListFollowsTheOrderToItsEndAndTheComplaintIsStored) {
+    homeWithACar();
+    placeWashWithTheCoupon();
+    const std::string order = newestOrderId();
+    open(KMOrderViewController::create());
+    ASSERT_TRUE(shows(text("已下单")));
+    EXPECT_TRUE(tester.has(text("沪D54321"))) << tester.tree();
+    EXPECT_FALSE(tester.has(text("评价"))) << "an unfinished order is not rated yet";
+
+    // The washer's side moves the order on; each pull from the top shows where it stands.
+    for (const char* state : {"已派单", "技师已出发", "洗车中", "已完成"}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(postControl("/sandbox/orders/" + order + "/advance").at("code"), 0);
+        ASSERT_TRUE(tester.drag(harness::ofType<KMTableView>("order list"), ui::Point{0, 120})) << tester.lastError();
+        ASSERT_TRUE(shows(text(state)));
+    }
+    EXPECT_TRUE(tester.has(text("评价"))) << "a finished order asks for a rating\n" << tester.tree();
+    EXPECT_NE(postControl("/sandbox/orders/" + order + "/advance").at("code"), 0) << "finished is the last state";
+
+    // The complaint form of the finished order, with a question, a description and a photo.
+    auto detail = std::make_shared<endpointtest::Outcome>();
+    KMBFRequest::orderDetailRequestWithResult(endpointtest::into<KMOrderDetailModel>(detail), order);
+    ASSERT_TRUE(answered(detail));
+    const auto finished = std::dynamic_pointer_cast<KMOrderDetailModel>(detail->model);
+    ASSERT_TRUE(finished) << detail->error.errorMessage;
+    open(KMComplainViewController::create(*finished));
+    ASSERT_TRUE(tapWhenShown(text(" 技师迟到")));
+    ASSERT_TRUE(tester.type("技师晚到了一小时", harness::ofType<ui::TextView>("description"))) << tester.lastError();
+    const auto form = top<KMComplainViewController>();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(tester.tap(form->photoRemarkView->picButton1)) << tester.lastError();
+    ASSERT_TRUE(tapWhenShown(text("相册"), 0.5));
+    const auto picker = device::ImagePicker::shown();
+    ASSERT_TRUE(picker) << tester.tree();
+    picker->pick(testsupport::blockPicture(64, 64, 8));
+    env.advance(1);
+    const harness::Finder formScroll("the form", [scroll = form->bgScrollView.get()](const ui::View& view) { return &view == scroll; });
+    ASSERT_TRUE(tester.drag(formScroll, ui::Point{0, -200})) << tester.lastError();
+    env.advance(1);
+    ASSERT_TRUE(tester.tap(form->submitBtn)) << tester.lastError();
+    ASSERT_TRUE(shows(text("提交成功")));
+    ASSERT_TRUE(tapWhenShown(text("确定")));
+    EXPECT_FALSE(top<KMComplainViewController>()) << "the form closes";
+
+    const auto stored = control("/sandbox/orders/" + order);
+    EXPECT_EQ(stored.at("status"), 70);
+    EXPECT_EQ(stored.at("complaint"), " 技师迟到") << "the question as its button names it";
+    EXPECT_EQ(stored.at("comment"), "技师晚到了一小时");
+    EXPECT_EQ(stored.at("order").at("complaint"), true);
+    const auto& pictures = stored.at("order").at("pic_list").as_array();
+    ASSERT_EQ(pictures.size(), 1u) << "the photo went with the complaint";
+    EXPECT_EQ(pictures.front().at("name"), "评价图片");
 }
 
 }  // namespace
