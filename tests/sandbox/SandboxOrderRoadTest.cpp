@@ -2,6 +2,7 @@
 // each payment service, followed through its states in the native order list, and complained
 // about once finished; each road ends on what the sandbox stored.
 #include <boost/json.hpp>
+#include <regex>
 
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/Network/KMBFRequest.h"
@@ -10,6 +11,11 @@
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderViewController.h"
 #include "ordering/KMWashOrderViewController.h"
+#include "payment/KMOnlinePayViewController.h"
+#include "app/AppDelegate.h"
+#include "platform/sdk/Alipay.h"
+#include "platform/sdk/WeChat.h"
+#include "platform/ui/Application.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/TextView.h"
 #include "tests/support/Pictures.h"
@@ -141,6 +147,86 @@ TEST_F(SandboxOrderRoadTest, TheNativeListFollowsTheOrderToItsEndAndTheComplaint
     ASSERT_EQ(pictures.size(), 1u) << "the photo went with the complaint";
     EXPECT_EQ(pictures.front().at("name"), "评价图片");
 }
+
+// Each way the online payment screen offers; the payment services are played as the user
+// would meet them: the service tells the sandbox the trade was paid, then hands control back to
+// the application with its result.
+struct PaymentCase {
+    const char* button;
+    std::int64_t platform;   // of the stored payment; 0: the balance, nothing leaves the application
+    const char* cash;        // the balance afterwards
+};
+
+class SandboxPaymentRoadTest : public SandboxOrderRoadTest, public ::testing::WithParamInterface<PaymentCase> {
+protected:
+    void finishInAlipay() {
+        const auto& payments = sdk::Alipay::shared().payments();
+        ASSERT_TRUE(until([&] { return !payments.empty(); }, "the payment handed to Alipay"));
+        ASSERT_EQ(payments.size(), 1u);
+        std::smatch trade;
+        ASSERT_TRUE(std::regex_search(payments.back().orderString, trade, std::regex("out_trade_no=\"([0-9a-f]{32})\"")))
+            << payments.back().orderString;
+        EXPECT_EQ(postControl("/sandbox/pay/" + trade[1].str()).at("code"), 0);
+        ui::Application::shared().receiveURL(sdk::Alipay::returnURL(AppDelegate::kAlipayScheme, "9000"), "com.alipay.iphoneclient");
+    }
+    void finishInWeChat() {
+        const auto& requests = sdk::WeChat::shared().payRequests();
+        ASSERT_TRUE(until([&] { return !requests.empty(); }, "the payment handed to WeChat"));
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(postControl("/sandbox/pay/" + requests.back().prepayId).at("code"), 0);
+        ui::Application::shared().receiveURL(sdk::WeChat::returnURL("wxsandbox", "pay", 0), "com.tencent.xin");
+    }
+};
+
+TEST_P(SandboxPaymentRoadTest, AWashIsPaidAndTheSandboxHoldsThePayment) {
+    const PaymentCase& c = GetParam();
+    homeWithACar();
+    openWashOrder();
+    // The coupon is put aside on the choice of how the wash is paid.
+    ASSERT_TRUE(tapWhenShown(text("洗车券")));
+    ASSERT_TRUE(tapWhenShown(text("暂不使用")));
+    ASSERT_TRUE(shows(text("共计：￥29.00")));
+    ASSERT_TRUE(tapWhenShown(text("提交订单")));
+    ASSERT_TRUE(shows(text("在线支付")));
+    const auto pay = top<KMOnlinePayViewController>();
+    ASSERT_TRUE(pay) << tester.tree();
+    if (c.platform != 0) {
+        // The balance would cover the wash: it is put aside for the payment service.
+        ASSERT_TRUE(tester.tap(pay->selectWallet)) << tester.lastError();
+        env.advance(0.5);
+    }
+    ASSERT_TRUE(tapWhenShown(text(c.button)));
+    if (c.platform == 1) finishInAlipay();
+    if (c.platform == 2) finishInWeChat();
+    ASSERT_TRUE(shows(text("下单成功"))) << "the sandbox's paid check opens the order-placed page";
+
+    const auto stored = newestOrder();
+    EXPECT_EQ(stored.at("status"), 30);
+    EXPECT_EQ(stored.at("price"), "29.00");
+    EXPECT_EQ(stored.at("cash"), c.cash);
+    const auto& payments = stored.at("payments").as_array();
+    if (c.platform == 0) {
+        EXPECT_TRUE(payments.empty());
+    } else {
+        ASSERT_EQ(payments.size(), 1u);
+        EXPECT_EQ(payments.front().at("platform"), c.platform);
+        EXPECT_EQ(payments.front().at("amount"), "29.00");
+        EXPECT_EQ(payments.front().at("paid"), true);
+    }
+}
+
+std::string paymentName(const ::testing::TestParamInfo<PaymentCase>& info) {
+    switch (info.param.platform) {
+        case 1: return "Alipay";
+        case 2: return "WeChatPay";
+        default: return "Balance";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, SandboxPaymentRoadTest,
+                         ::testing::Values(PaymentCase{"支付宝支付", 1, "100.00"}, PaymentCase{"微信支付", 2, "100.00"},
+                                           PaymentCase{"余额支付", 0, "71.00"}),
+                         paymentName);
 
 }  // namespace
 }  // namespace sandboxtest

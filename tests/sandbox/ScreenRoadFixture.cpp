@@ -58,15 +58,18 @@ bool ScreenRoadFixture::shows(const harness::Finder& finder, double realSeconds)
         const auto* indicator = dynamic_cast<const ui::ProgressIndicator*>(&view);
         return indicator && indicator->mode() == ui::ProgressIndicatorMode::Indeterminate;
     });
-    const auto ready = [&] { return tester.has(finder) && !tester.has(busy); };
+    return until([&] { return tester.has(finder) && !tester.has(busy); }, finder.description() + " on screen", realSeconds);
+}
+
+bool ScreenRoadFixture::until(const std::function<bool()>& done, const std::string& what, double realSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!ready()) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            ADD_FAILURE() << "no " << finder.description() << " came on screen\n" << tester.tree();
+            ADD_FAILURE() << "never came: " << what << "\n" << tester.tree();
             return false;
         }
         env.runBackground();
-        base::RunLoop::main().runUntil(ready, 0.005);
+        base::RunLoop::main().runUntil(done, 0.005);
         env.advance(0.05);
     }
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/json/object.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ protected:
     // Runs the application until the finder shows and no busy indicator covers the screen: the
     // clock moves on in small steps while the sandbox's answers are awaited in real time.
     bool shows(const harness::Finder& finder, double realSeconds = 10);
+    // Runs the application as shows() does until `done` holds; false (and a failure naming
+    // `what`) when it never does.
+    bool until(const std::function<bool()>& done, const std::string& what, double realSeconds = 10);
     // Taps what shows (waiting for it first) and lets the screen settle.
     bool tapWhenShown(const std::string& name, double settle = 1);
     bool tapWhenShown(const harness::Finder& finder, double settle = 1);
