@@ -454,12 +454,12 @@ bool SandboxStore::advanceOrder(std::int64_t order) {
 }
 
 boost::json::object SandboxStore::storedOrder(std::int64_t order) {
-    boost::json::object stored{{"order", orderDetail(order)}};
+    boost::json::object stored;
     SQLite::Statement find(*db_,
                            "SELECT o.status, o.price_fen, o.rating, o.comment, o.complaint, u.mobile, u.cash_fen, u.wallet_fen "
                            "FROM orders o JOIN users u ON u.id = o.user_id WHERE o.id = ?");
     find.bind(1, order);
-    if (!find.executeStep()) throw SandboxError(codes::kNotFound, "订单不存在");
+    if (!find.executeStep()) throw SandboxError(codes::kNotFound, "订单不存在", 404);
     stored["status"] = find.getColumn(0).getInt64();
     stored["price"] = money::text(find.getColumn(1).getInt64());
     stored["rating"] = find.getColumn(2).getInt64();
@@ -477,6 +477,7 @@ boost::json::object SandboxStore::storedOrder(std::int64_t order) {
                                                {"amount", money::text(paid.getColumn(1).getInt64())},
                                                {"paid", paid.getColumn(2).getInt64() != 0}});
     stored["payments"] = std::move(payments);
+    stored["order"] = orderDetail(order);
     return stored;
 }
 

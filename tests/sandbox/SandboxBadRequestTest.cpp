@@ -91,6 +91,9 @@ TEST_F(SandboxBadRequestTest, EveryRefusalIsAJSONErrorCodeWithAMessage) {
          400, 40002, ""},
         {"advance of an unknown order", [](auto& c) { return c.Post("/sandbox/orders/999/advance"); }, 404, 40401, ""},
         {"advance by GET", [](auto& c) { return c.Get("/sandbox/orders/1/advance"); }, 405, 40501, ""},
+        {"stored order unknown", [](auto& c) { return c.Get("/sandbox/orders/999"); }, 404, 40401, ""},
+        {"stored orders by POST", [](auto& c) { return c.Post("/sandbox/orders"); }, 405, 40501, ""},
+        {"conversations by POST", [](auto& c) { return c.Post("/sandbox/chat"); }, 405, 40501, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

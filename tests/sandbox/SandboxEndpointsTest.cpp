@@ -209,7 +209,10 @@ protected:
              },
              [](const Outcome& o) {
                  const auto model = modelIn<KMPreOrderModel>(o);
-                 return model->region_code == "310100" && model->washCar && model->valueAddeds.size() == 2;
+                 // Inside the area no stop notice comes; the wash offers the new user's coupon.
+                 return model->region_code == "310100" && model->washCar && model->valueAddeds.size() == 2 &&
+                        !model->stopDescription && !model->washCar->itemArray.empty() &&
+                        model->washCar->itemArray.front()->coupon;
              }},
             {"couponListRequestWithResult(typeId)", [](O o) { R::couponListRequestWithResult(into<KMCouponListModel>(o), std::nullopt); },
              [](const Outcome& o) { return modelIn<KMCouponListModel>(o)->coupons.size() == 1; }},
@@ -360,6 +363,21 @@ TEST_F(SandboxEndpointsTest, EveryDocumentedEndpointAnswersWithWhatItsModelDecod
     R::userProfileRequestWithResult(into<KMUserProfileModel>(after));
     ASSERT_TRUE(answered(after));
     EXPECT_EQ(after->error.errorCode, 60001);
+}
+
+TEST_F(SandboxEndpointsTest, OnlyAnEstimateOutsideTheServiceAreasCarriesAStopNotice) {
+    ASSERT_TRUE(server);
+    struct Case { const char* name; device::Coordinate at; std::optional<std::string> stop; };
+    const Case cases[] = {{"inside", kHere, std::nullopt}, {"far out at sea", {20.0, 140.0}, "当前位置不在服务范围内"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto estimate = std::make_shared<Outcome>();
+        R::preOrderRequestWithResult(into<KMPreOrderModel>(estimate), c.at, std::nullopt, std::nullopt, std::nullopt,
+                                     std::nullopt, false);
+        ASSERT_TRUE(answered(estimate));
+        ASSERT_EQ(estimate->error.errorCode, 0) << estimate->error.errorMessage;
+        EXPECT_EQ(modelIn<KMPreOrderModel>(*estimate)->stopDescription, c.stop);
+    }
 }
 
 }  // namespace
