@@ -212,12 +212,14 @@ void SandboxServer::Impl::handleApi(const std::string& path, const httplib::Requ
 }
 
 // The sandbox's own controls: move an order on, complete a prepared payment, read the last code,
-// what is stored of the orders, and the customer-service conversations with the scripted answer.
+// what is stored of a user and of the orders, and the customer-service conversations with the
+// scripted answer.
 void SandboxServer::Impl::handleControl(const std::string& path, const httplib::Request& request,
                                         httplib::Response& response) {
     static const std::regex kAdvance("/sandbox/orders/([0-9]{1,18})/advance");
     static const std::regex kPay("/sandbox/pay/([0-9a-f]{32})");
     static const std::regex kOrder("/sandbox/orders/([0-9]{1,18})");
+    static const std::regex kUser("/sandbox/users/([0-9]{11})");
     std::smatch match;
     std::lock_guard lock(store->mutex());
     try {
@@ -255,6 +257,14 @@ void SandboxServer::Impl::handleControl(const std::string& path, const httplib::
             boost::json::object answer = store->storedOrder(std::stoll(match[1].str()));
             answer["code"] = 0;
             return answerJSON(response, answer);
+        }
+        if (std::regex_match(path, match, kUser)) {
+            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
+            const auto user = store->knownUser(match[1].str());
+            if (!user) return answerError(response, codes::kNotFound, "没有这个用户", 404);
+            return answerJSON(response, boost::json::object{{"code", 0},
+                                                            {"profile", store->profile(*user)},
+                                                            {"sessions", store->sessionCount(*user)}});
         }
         if (path == "/sandbox/orders") {
             if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);

@@ -150,10 +150,21 @@ std::string SandboxStore::saveUpload(const Upload& upload) {
     return addresses_.origin + "uploads/" + name;
 }
 
-std::int64_t SandboxStore::userForMobile(const std::string& mobile) {
+std::optional<std::int64_t> SandboxStore::knownUser(const std::string& mobile) {
     SQLite::Statement find(*db_, "SELECT id FROM users WHERE mobile = ?");
     find.bind(1, mobile);
-    if (find.executeStep()) return find.getColumn(0).getInt64();
+    if (!find.executeStep()) return std::nullopt;
+    return find.getColumn(0).getInt64();
+}
+
+std::int64_t SandboxStore::sessionCount(std::int64_t user) {
+    SQLite::Statement count(*db_, "SELECT COUNT(*) FROM sessions WHERE user_id = ?");
+    count.bind(1, user);
+    return count.executeStep() ? count.getColumn(0).getInt64() : 0;
+}
+
+std::int64_t SandboxStore::userForMobile(const std::string& mobile) {
+    if (const auto known = knownUser(mobile)) return *known;
 
     const boost::json::object empty;
     const boost::json::object* gifts = objectAt(seed_, "new_user");

@@ -55,6 +55,8 @@ public:
 
     // Users and sessions.
     std::int64_t userForMobile(const std::string& mobile);   // made, with the new-user gifts, when unknown
+    std::optional<std::int64_t> knownUser(const std::string& mobile);
+    std::int64_t sessionCount(std::int64_t user);
     std::optional<std::int64_t> userForSession(const std::string& token);
     std::string startSession(std::int64_t user);
     void endSession(const std::string& token);

@@ -94,6 +94,7 @@ TEST_F(SandboxBadRequestTest, EveryRefusalIsAJSONErrorCodeWithAMessage) {
         {"stored order unknown", [](auto& c) { return c.Get("/sandbox/orders/999"); }, 404, 40401, ""},
         {"stored orders by POST", [](auto& c) { return c.Post("/sandbox/orders"); }, 405, 40501, ""},
         {"conversations by POST", [](auto& c) { return c.Post("/sandbox/chat"); }, 405, 40501, ""},
+        {"unknown user", [](auto& c) { return c.Get("/sandbox/users/13700000000"); }, 404, 40401, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

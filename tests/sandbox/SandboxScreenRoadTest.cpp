@@ -64,6 +64,10 @@ TEST_F(SandboxScreenRoadTest, ALogInWithTheIssuedCodeKeepsTheSavedProfileAcrossA
     env.advance(1);
     ASSERT_TRUE(tester.tap(text("保存"))) << tester.lastError();
     ASSERT_TRUE(shows(text("保存成功")));
+    const auto stored = control(std::string("/sandbox/users/") + kMobile);
+    EXPECT_EQ(stored.at("sessions"), 1) << "the log-in opened one session";
+    EXPECT_EQ(stored.at("profile").at("name"), "王五");
+    EXPECT_EQ(stored.at("profile").at("age_group"), "80后");
 
     // The process ends and starts again on the same home: the session cookie is still there.
     env.restart();
@@ -96,6 +100,11 @@ TEST_F(SandboxScreenRoadTest, ACarAddedThroughTheFormIsListed) {
 
     ASSERT_TRUE(shows(text("车牌号码：沪D54321\n车型：雅阁\n颜色：银色"))) << "the chooser lists the new car";
     EXPECT_TRUE(std::dynamic_pointer_cast<KMCarSelectViewController>(stack()->topViewController())) << tester.tree();
+    const auto cars = control(std::string("/sandbox/users/") + kMobile).at("profile").at("cars").as_array();
+    ASSERT_EQ(cars.size(), 1u) << "the sandbox keeps the car";
+    EXPECT_EQ(cars.front().at("plate"), "沪D54321");
+    EXPECT_EQ(cars.front().at("model"), "雅阁");
+    EXPECT_EQ(cars.front().at("color"), "银色");
 }
 
 TEST_F(SandboxScreenRoadTest, TheHomeTabsShowTheSandboxsPagesWithTheirTitlesInTheBar) {
