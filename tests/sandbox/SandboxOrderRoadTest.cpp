@@ -4,30 +4,29 @@
 #include <boost/json.hpp>
 #include <regex>
 
+#include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/Network/KMBFRequest.h"
-#include "KMKit/KMOrderDetailModel.h"
 #include "KMUIKit/KMTableView.h"
+#include "app/AppDelegate.h"
+#include "ordering/KMWashOrderViewController.h"
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderViewController.h"
-#include "ordering/KMWashOrderViewController.h"
 #include "payment/KMOnlinePayViewController.h"
-#include "app/AppDelegate.h"
-#include "platform/sdk/Alipay.h"
-#include "platform/sdk/WeChat.h"
-#include "platform/ui/Application.h"
-#include "platform/device/ImagePicker.h"
-#include "platform/ui/TextView.h"
-#include "tests/support/Pictures.h"
 #include "payment/KMPayOrderViewController.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/device/ImagePicker.h"
+#include "platform/sdk/Alipay.h"
 #include "platform/sdk/MapSearch.h"
+#include "platform/sdk/WeChat.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/TextView.h"
 #include "tests/sandbox/ScreenRoadFixture.h"
+#include "tests/support/Pictures.h"
 
 namespace sandboxtest {
 namespace {
 
-using harness::named;
 using harness::text;
 
 constexpr const char* kAddress = "上海市静安区南京西路1号";
@@ -146,6 +145,33 @@ TEST_F(SandboxOrderRoadTest, TheNativeListFollowsTheOrderToItsEndAndTheComplaint
     const auto& pictures = stored.at("order").at("pic_list").as_array();
     ASSERT_EQ(pictures.size(), 1u) << "the photo went with the complaint";
     EXPECT_EQ(pictures.front().at("name"), "评价图片");
+}
+
+TEST_F(SandboxOrderRoadTest, AnOrderLeftUnpaidIsPaidFromTheNativeList) {
+    homeWithACar();
+    openWashOrder();
+    ASSERT_TRUE(tapWhenShown(text("洗车券")));
+    ASSERT_TRUE(tapWhenShown(text("暂不使用")));
+    ASSERT_TRUE(tapWhenShown(text("提交订单")));
+    ASSERT_TRUE(shows(text("在线支付")));
+    // The user leaves the payment for later: back on the home's orders.
+    ASSERT_TRUE(tester.back()) << tester.lastError();
+    env.advance(1);
+    EXPECT_FALSE(top<KMOnlinePayViewController>()) << tester.tree();
+    EXPECT_EQ(newestOrder().at("status"), 20) << "placed, awaiting payment";
+
+    open(KMOrderViewController::create());
+    ASSERT_TRUE(shows(text("待支付")));
+    ASSERT_TRUE(tapWhenShown(text("支付")));
+    ASSERT_TRUE(shows(text("29.00元"))) << "the payment screen loads what is due by the order's id";
+    ASSERT_TRUE(top<KMOnlinePayViewController>()) << tester.tree();
+    ASSERT_TRUE(tapWhenShown(text("余额支付")));
+    ASSERT_TRUE(shows(text("下单成功")));
+
+    const auto stored = newestOrder();
+    EXPECT_EQ(stored.at("status"), 30);
+    EXPECT_EQ(stored.at("cash"), "71.00");
+    EXPECT_TRUE(stored.at("payments").as_array().empty());
 }
 
 // Each way the online payment screen offers; the payment services are played as the user
