@@ -8,6 +8,7 @@
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "KMUIKit/KMAlertView.h"
 #include "KMUIKit/UIColorKMKit.h"
+#include "app/KMBuiltInBridgeActions.h"
 #include "app/KMPushPayload.h"
 #include "app/KMSplashViewController.h"
 #include "platform/base/NotificationCenter.h"
@@ -57,6 +58,7 @@ bool AppDelegate::didFinishLaunching(const boost::json::object& launchOptions) {
     analytics.setBackgroundTaskEnabled(false);
 
     LocationCacheManager::shareInstance()->setCoordinateDecrypt(&mapOffset, nullptr);
+    KMBuiltInBridgeActions::install();
 
     window->setRootViewController(KMSplashViewController::create());
     window->makeKeyAndVisible();

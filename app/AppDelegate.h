@@ -11,9 +11,10 @@
 #include "platform/ui/Window.h"
 
 // The application's delegate: creates the window, starts the outside services (WeChat,
-// messaging, reachability, map key, analytics, the location cache's coordinate offset), shows
-// the splash, registers for pushes and receives them, keeps the one push the home is to open,
-// counts order pushes, and turns the returns of Alipay and WeChat into notifications.
+// messaging, reachability, map key, analytics, the location cache's coordinate offset),
+// installs the built-in page actions, shows the splash, registers for pushes and receives
+// them, keeps the one push the home is to open, counts order pushes, and turns the returns of
+// Alipay and WeChat into notifications.
 class AppDelegate : public ui::ApplicationDelegate,
                     public KMAlertViewDelegate,
                     public sdk::WXApiDelegate,

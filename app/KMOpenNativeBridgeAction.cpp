@@ -28,12 +28,12 @@ std::map<std::string, PageMaker> pageTable() {
 
 }  // namespace
 
-void KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool visible) {
-    startCommand(data, visible, getCurrentViewController());
+void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data, bool visible) {
+    startCommand(data.value_or(boost::json::value()), visible, getCurrentViewController());
 }
 
-void KMOpenNativeBridgeAction::startCommand(const boost::json::value& data) {
-    startCommand(data, true, getCurrentViewController());
+void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data) {
+    startCommand(data.value_or(boost::json::value()), true, getCurrentViewController());
 }
 
 bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool visible,

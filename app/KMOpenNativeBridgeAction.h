@@ -22,8 +22,8 @@ public:
     // The inner "data" of the last command.
     boost::json::value params;
 
-    void startCommand(const boost::json::value& data, bool visible) override;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data, bool visible) override;
+    void startCommand(const KMPageRelay::Data& data) override;
     // Nothing while not visible or for a name that is no page identifier; answers whether a
     // page was opened.
     bool startCommand(const boost::json::value& data, bool visible, const std::shared_ptr<ui::ViewController>& viewController);

@@ -4,7 +4,7 @@
 
 #include "KMUIKit/BridgedWebView/KMBridgedWebView.h"
 
-void KMBaseBridgeAction::_startCommand(const boost::json::value& data, const std::shared_ptr<KMBridgedWebView>& bridge,
+void KMBaseBridgeAction::_startCommand(const KMPageRelay::Data& data, const std::shared_ptr<KMBridgedWebView>& bridge,
                                        const KMPageRelay::Responder& responder) {
     safeSelf = shared_from_this();
     bridgeView = bridge;
@@ -12,7 +12,11 @@ void KMBaseBridgeAction::_startCommand(const boost::json::value& data, const std
     startCommand(data, bridge && bridge->forgroundModel());
 }
 
-void KMBaseBridgeAction::startCommand(const boost::json::value& data, bool) { startCommand(data); }
+void KMBaseBridgeAction::startCommand(const KMPageRelay::Data& data, bool) { startCommand(data); }
+
+const boost::json::object* KMBaseBridgeAction::inputObject(const KMPageRelay::Data& data) {
+    return data ? data->if_object() : nullptr;
+}
 
 void KMBaseBridgeAction::finishWithResult(const std::optional<boost::json::value>& result, std::int64_t code,
                                           const std::string& message) {

@@ -5,6 +5,7 @@
 
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
+#include "KMUIKit/BridgedWebView/KMBridgeActionList.h"
 #include "KMUIKit/KMLoadingIndicator.h"
 #include "KMUIKit/WeakSelf.h"
 #include "platform/base/NotificationCenter.h"
@@ -44,6 +45,7 @@ void KMBridgedWebView::setupBridge() {
     scrollView->setBackgroundColor(ui::Color::whiteColor());
     scrollView->bounces = false;
     scalesPageToFit = true;
+    for (const auto& actionClass : KMBridgeActionList::installed()) registerAction(actionClass);
     showLoadingHUD();
 }
 
@@ -77,7 +79,7 @@ void KMBridgedWebView::handlePageRequest(const KMPageRelay::Data& data, const KM
         action = std::get<std::shared_ptr<KMBaseBridgeAction>>(found->second);
     }
     const boost::json::value* input = request->if_contains("data");
-    action->_startCommand(input ? *input : boost::json::value(),
+    action->_startCommand(input ? KMPageRelay::Data(*input) : std::nullopt,
                           std::static_pointer_cast<KMBridgedWebView>(shared_from_this()), responder);
 }
 

@@ -39,7 +39,11 @@ public:
     bool readTitle = true;
     std::shared_ptr<ui::ProgressIndicator> hud;
 
+    // Makes the relay and registers the installed built-in actions (KMBridgeActionList), once.
     void setupBridge();
+    // The relay's handler of every page request {"action", "data"}: runs the registered action
+    // of that name, or answers -65535 "版本不支持" at once.
+    void handlePageRequest(const KMPageRelay::Data& data, const KMPageRelay::Responder& responder);
     // Adds an action class under its name; false when the class is not usable or the name is
     // taken (the first registration of a name wins).
     bool registerAction(const KMBridgeActionClass& actionClass);
@@ -70,7 +74,5 @@ protected:
     void willMoveToSuperview(ui::View* newSuperview) override;
 
 private:
-    void handlePageRequest(const KMPageRelay::Data& data, const KMPageRelay::Responder& responder);
-
     bool forgroundModel_ = false;
 };

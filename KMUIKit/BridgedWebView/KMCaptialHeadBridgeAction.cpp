@@ -15,10 +15,10 @@ std::optional<std::string> textOf(const boost::json::object& data, const char* k
 
 }  // namespace
 
-void KMCaptialHeadBridgeAction::startCommand(const boost::json::value& data) {
+void KMCaptialHeadBridgeAction::startCommand(const KMPageRelay::Data& data) {
     const auto keepAlive = shared_from_this();   // answering may drop the last other owner
     const auto screen = getCurrentViewController();
-    const boost::json::object* input = data.if_object();
+    const boost::json::object* input = inputObject(data);
     if (screen && input) {
         const auto type = textOf(*input, "type");
         const auto text = textOf(*input, "text");

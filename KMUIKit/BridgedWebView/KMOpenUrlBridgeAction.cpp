@@ -79,13 +79,15 @@ bool opensOutside(const boost::json::object& data) {
 
 }  // namespace
 
-void KMOpenUrlBridgeAction::startCommand(const boost::json::value& data, bool visible) {
-    startCommand(data, visible, getCurrentViewController());
+void KMOpenUrlBridgeAction::startCommand(const KMPageRelay::Data& data, bool visible) {
+    if (!visible) return;
+    if (startCommand(data.value_or(boost::json::value()), visible, getCurrentViewController()))
+        finishWithResult(std::nullopt, 0, "返回成功");
+    else
+        finishWithResult(std::nullopt, kRefusedCode, kRefusedMessage);
 }
 
-void KMOpenUrlBridgeAction::startCommand(const boost::json::value& data) {
-    startCommand(data, true, getCurrentViewController());
-}
+void KMOpenUrlBridgeAction::startCommand(const KMPageRelay::Data& data) { startCommand(data, true); }
 
 bool KMOpenUrlBridgeAction::startCommand(const boost::json::value& data, bool visible,
                                          const std::shared_ptr<ui::ViewController>& viewController) {
@@ -95,10 +97,13 @@ bool KMOpenUrlBridgeAction::startCommand(const boost::json::value& data, bool vi
     const auto address = pageAddress(*object);
     const bool outside = opensOutside(*object);
     if (!address || !mayOpen(*address, outside)) return false;
-    if (outside) return ui::Application::shared().openURL(*address);
-    const auto navigation = viewController ? viewController->navigationController() : nullptr;
-    if (!navigation) return false;
-    navigation->pushViewController(KMBridgedWebViewController::initWithUrl(*address), true);
+    if (outside) {
+        // Whether the system found an application for the address is its own affair.
+        ui::Application::shared().openURL(*address);
+        return true;
+    }
+    if (const auto navigation = viewController ? viewController->navigationController() : nullptr)
+        navigation->pushViewController(KMBridgedWebViewController::initWithUrl(*address), true);
     return true;
 }
 

@@ -25,8 +25,8 @@ using bridgetest::kWirePage;
 class EchoAction : public KMBaseBridgeAction {
 public:
     static std::string actionName() { return "echo"; }
-    void startCommand(const json::value& data) override {
-        const auto* input = data.if_object();
+    void startCommand(const KMPageRelay::Data& data) override {
+        const auto* input = inputObject(data);
         if (input && input->if_contains("bare"))
             finishWithResult(std::nullopt, 7, "bare");
         else
@@ -39,19 +39,19 @@ public:
 class HeldAction : public KMBaseBridgeAction {
 public:
     static std::string actionName() { return "held"; }
-    void startCommand(const json::value& data, bool visible) override {
+    void startCommand(const KMPageRelay::Data& data, bool visible) override {
         instances().push_back(std::static_pointer_cast<HeldAction>(shared_from_this()));
         lastVisible = visible;
         KMBaseBridgeAction::startCommand(data, visible);
     }
-    void startCommand(const json::value& data) override { lastData = data; }
+    void startCommand(const KMPageRelay::Data& data) override { lastData = data; }
 
     static std::vector<std::weak_ptr<HeldAction>>& instances() {
         static std::vector<std::weak_ptr<HeldAction>> made;
         return made;
     }
     bool lastVisible = false;
-    json::value lastData;
+    KMPageRelay::Data lastData;
 };
 
 // The single-instance variant of HeldAction.
@@ -140,14 +140,15 @@ TEST_F(BridgedWebViewTest, ActionsLearnWhetherTheirPageIsVisible) {
     open(kServiceHost + "wire.html", kWirePage);
     evaluate(R"(post([{data: {action: 'held', data: {x: 1}}}]))");
     webView->setForgroundModel(true);
-    evaluate(R"(post([{data: {action: 'held'}}]))");
+    evaluate(R"(post([{data: {action: 'held'}}, {data: {action: 'held', data: null}}]))");
 
     auto& made = HeldAction::instances();
-    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made.size(), 3u);
     EXPECT_FALSE(made[0].lock()->lastVisible);
     EXPECT_EQ(made[0].lock()->lastData, json::parse(R"({"x": 1})"));
     EXPECT_TRUE(made[1].lock()->lastVisible);
-    EXPECT_TRUE(made[1].lock()->lastData.is_null()) << "a command without data gets null";
+    EXPECT_EQ(made[1].lock()->lastData, std::nullopt) << "a command without data gets none";
+    EXPECT_EQ(made[2].lock()->lastData, json::value()) << "an explicit null stays null";
     EXPECT_EQ(made[1].lock()->getCurrentViewController(), nullptr);
 }
 

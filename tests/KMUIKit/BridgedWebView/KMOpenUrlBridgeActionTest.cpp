@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "tests/KMUIKit/BridgedWebView/BridgeActionTest.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -102,6 +103,88 @@ TEST_F(KMOpenUrlBridgeActionTest, RefusedAddressesAndCoveredCommandsOpenNothing)
     EXPECT_FALSE(run(R"({"url": "https://m.k.cn/p"})", false)) << "not visible";
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_TRUE(ui::Application::shared().openedURLs.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class KMOpenUrlBridgeActionPageTest : public bridgetest::BridgeActionTest {
+protected:
+    std::vector<std::string> pushedAddresses() const {
+        std::vector<std::string> addresses;
+        for (const auto& screen : navigation->viewControllers()) {
+            const auto opened = std::dynamic_pointer_cast<KMBridgedWebViewController>(screen);
+            if (opened && opened != page) addresses.push_back(opened->url.value_or(""));
+        }
+        return addresses;
+    }
+};
+
+TEST_F(KMOpenUrlBridgeActionPageTest, APageOpensAddressesInsideOrOutsideAndLearnsWhichItMayNot) {
+    const auto done = json(R"([{"code": 0, "message": "返回成功"}])");
+    const auto refused = json(R"([{"code": -1, "message": "地址无效"}])");
+    struct Case {
+        const char* name;
+        const char* data;
+        const char* inside;
+        const char* outside;
+    };
+    const Case cases[] = {
+        {"existing query, one number", R"({"url": "https://m.k.cn/p?a=1", "new_win": 0, "id": 5})",
+         "https://m.k.cn/p?a=1&id=5", nullptr},
+        {"new_win 1 goes to the system", R"({"url": "https://m.k.cn/p?a=1", "new_win": 1, "id": 5})", nullptr,
+         "https://m.k.cn/p?a=1&id=5"},
+        {"two keys in order", R"({"url": "https://m.k.cn/p?a=1", "z": "1", "b": "2"})", "https://m.k.cn/p?a=1&z=1&b=2",
+         nullptr},
+        {"no query", R"({"url": "https://m.k.cn/p", "id": 5})", "https://m.k.cn/p?id=5", nullptr},
+        {"a fragment", R"({"url": "https://m.k.cn/#act=x&km=1", "id": 5})", "https://m.k.cn/#act=x&km=1&id=5",
+         nullptr},
+        {"a blank and an escape", R"({"url": "https://m.k.cn/p", "q": "a b", "r": "a%20b"})",
+         "https://m.k.cn/p?q=a%20b&r=a%20b", nullptr},
+        {"sms for the system", R"({"url": "sms:10086", "new_win": 1})", nullptr, "sms:10086"},
+        {"sms inside", R"({"url": "sms:10086"})", nullptr, nullptr},
+        {"script", R"j({"url": "javascript:alert(1)", "new_win": 1})j", nullptr, nullptr},
+        {"script in capitals", R"j({"url": "JavaScript:alert(1)"})j", nullptr, nullptr},
+        {"file", R"({"url": "file:///etc/passwd", "new_win": 1})", nullptr, nullptr},
+        {"data", R"({"url": "data:text/html,<b>x</b>", "new_win": 1})", nullptr, nullptr},
+        {"unparsable", R"({"url": "http://[m.k.cn/p", "new_win": 1})", nullptr, nullptr},
+        {"no url", R"({"new_win": 1})", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pushedBefore = pushedAddresses();
+        const auto openedBefore = ui::Application::shared().openedURLs;
+        ask("gotourl", json(c.data));
+        env.advance(1);
+        EXPECT_EQ(takeAnswers(), c.inside || c.outside ? done : refused);
+
+        auto pushed = pushedBefore;
+        if (c.inside) pushed.push_back(c.inside);
+        EXPECT_EQ(pushedAddresses(), pushed);
+        auto opened = openedBefore;
+        if (c.outside) opened.push_back(c.outside);
+        EXPECT_EQ(ui::Application::shared().openedURLs, opened);
+        if (c.inside) {
+            navigation->popToViewController(page, false);
+            env.advance(1);
+        }
+    }
+}
+
+TEST_F(KMOpenUrlBridgeActionPageTest, ACoveredPageIsNotAnsweredAndOpensNothing) {
+    ask("gotourl");
+    EXPECT_EQ(takeAnswers(), json(R"([{"code": -1, "message": "地址无效"}])")) << "no data";
+
+    webView()->setForgroundModel(false);
+    ask("gotourl", json(R"({"url": "https://m.k.cn/p"})"));
+    ask("gotourl", json(R"({"url": "https://m.k.cn/p", "new_win": 1})"));
+    env.advance(1);
+    EXPECT_EQ(takeAnswers(), json("[]"));
+    EXPECT_TRUE(pushedAddresses().empty());
+    EXPECT_TRUE(ui::Application::shared().openedURLs.empty());
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<KMBaseBridgeAction>>(webView()->actionDict.at("gotourl")))
+        << "one instance serves the web view";
 }
 
 }  // namespace
