@@ -77,8 +77,16 @@ public:
 
 protected:
     KMReserveTimeScrollView() = default;
-    void init() override;
 
 private:
+    // The start-now button's picture, title colour and tappability: chosen, else bookable or not.
+    void showStartNowLook(bool chosen);
+    // Two sections when the shown day has recommended slots (those first), else one.
+    std::size_t numberOfSections() const;
+    bool isRecommendedSection(std::size_t section) const;
+    // The slot shown at the grid position; none outside the lists.
+    std::shared_ptr<KMReserveTimeItemModel> slotAt(const ui::IndexPath& indexPath) const;
+
+    std::shared_ptr<ui::View> content_;   // the whole-screen content built by layoutReserveTimeView()
     std::vector<std::shared_ptr<KMReserveTimeViewItem>> dateItems_;   // the day buttons, by index
 };
