@@ -49,7 +49,6 @@ void showDayLook(KMReserveTimeViewItem& item, bool selected) {
     item.stateImageview->image = ui::Image::named(selected ? "ReserveDateSelected" : "ReserveDateCanSelect");
     item.timeLabel->textColor = selected ? ui::Color::whiteColor() : ui::Color::blackColor();
     item.priceLabel->textColor = selected ? ui::Color::whiteColor() : ui::Color::grayColor();
-    item.setNeedsDisplay();
 }
 
 std::shared_ptr<ui::Button> makeTitleButton(const ui::Rect& frame, const std::string& title, const ui::Color& color) {
@@ -88,6 +87,8 @@ void KMReserveTimeScrollView::addReserveTimeDataWithData(const KMReserveOrderTim
     }
     if (!currentTimeItem) currentTimeItem = defaultItem;
     if (const auto& startNow = data.startnow_time_pair) {
+        // A chosen start-now slot that can no longer be booked gives way; day slots are not
+        // examined here.
         if (sameSlot(currentTimeItem, startNow) && !startNow->canorder) currentTimeItem = defaultItem;
         return;
     }
@@ -129,9 +130,9 @@ void KMReserveTimeScrollView::layoutReserveTimeView() {
     collectionView->registerCell(kCellIdentifier, [] { return KMCollectionViewCell::create(); });
     collectionView->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, kHeaderIdentifier,
                                               [] { return KMDividingView::create(); });
-    const auto self = KMKit::weakSelf(this);
-    collectionView->dataSource = self;
-    collectionView->delegate = self;
+    const auto weak = KMKit::weakSelf(this);
+    collectionView->dataSource = weak;
+    collectionView->delegate = weak;
     // The first section's header room lies above the top inset, out of sight.
     collectionView->setContentInset({-kGridHeaderHeight, 0, 0, 0});
     collectionView->setContentOffset(collectionView->minimumContentOffset());

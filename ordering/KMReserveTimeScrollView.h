@@ -46,7 +46,8 @@ public:
     std::shared_ptr<ui::CollectionView> collectionView;   // the slots
     std::shared_ptr<ui::Button> startReserveBtn;          // none without a start-now slot
 
-    // Preselects a slot from the answer, builds the content and shows the pop-up.
+    // Preselects a slot from the answer, builds the content and shows the pop-up; nothing
+    // happens without an answer.
     void showWithData(const std::shared_ptr<KMReserveOrderTimeModel>& data);
     // Takes over the answer's days and start-now slot and decides the preselected slot.
     void addReserveTimeDataWithData(const KMReserveOrderTimeModel& data);

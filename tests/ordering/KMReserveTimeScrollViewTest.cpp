@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fmt/format.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -379,6 +380,19 @@ TEST_F(KMReserveTimeScrollViewTest, ShowingAnotherDayKeepsTheChoiceThatConfirmRe
     ASSERT_TRUE(tester.tap(text("明天 12月14日"))) << tester.lastError();
     ASSERT_TRUE(tester.tap(text("确定"))) << tester.lastError();
     EXPECT_EQ(recorder->reports, std::vector<Slot>{noon});
+}
+
+TEST_F(KMReserveTimeScrollViewTest, AShortDayAfterAScrolledLongOneShowsItsSlots) {
+    std::vector<Slot> many;
+    for (std::int64_t i = 0; i < 12; ++i) many.push_back(slot(9000 + i, 3, true, false, fmt::format("{}:00", 8 + i)));
+    auto picker = show(nullptr, answer({today, day(3, "后天", many)}, many[0]));
+    auto& grid = *picker->collectionView;
+    // Four lines of 58 with 10 between, under the header room, inset and bottom inset.
+    EXPECT_EQ(grid.contentSize().height, 12 + 3 + 4 * 58 + 3 * 10 + 5);
+    grid.setContentOffset(grid.maximumContentOffset());
+    ASSERT_TRUE(tester.tap(text("今天 12月13日"))) << tester.lastError();
+    EXPECT_EQ(grid.contentOffset().y, 12) << "back at the top, the header room still out of sight";
+    EXPECT_TRUE(tester.has(text("09:00-10:00"))) << tester.tree();
 }
 
 TEST_F(KMReserveTimeScrollViewTest, CancelClosesWithoutAReport) {
