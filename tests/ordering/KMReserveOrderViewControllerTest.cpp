@@ -184,6 +184,19 @@ TEST_F(KMReserveOrderViewControllerTest, TheSameServiceItemChangesNothingAnother
     EXPECT_FALSE(page->payEnabled()) << "the agreement never enables placing without a slot";
 }
 
+TEST_F(KMReserveOrderViewControllerTest, ASheetAnswerWithoutAChosenRowChangesNothing) {
+    openAndLoad();
+    const auto empty = KMAlertSheetView::create();
+    page->alertSheet(*empty, 0);
+    const auto sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(tester.tap(sheet->buttonArray.front())) << "取消";
+    env.advance(1);
+    EXPECT_EQ(sentCount(kTimePrice), 1u);
+    EXPECT_EQ(page->currentVasItem->vasId, "31");
+    EXPECT_TRUE(page->payEnabled());
+}
+
 TEST_F(KMReserveOrderViewControllerTest, AnAnswerForAnEarlierServiceItemIsDropped) {
     openAndLoad();
     chooseItem("镀晶");
