@@ -57,10 +57,8 @@ public:
     // Refusal of the place call: the slot is gone and the time row is locked.
     static constexpr std::int64_t kSlotTakenCode = 5009;
     static constexpr double kBottomBarHeight = 64;
-    static constexpr double kSectionGap = 10;
     static constexpr double kContentHeight = 437;
     static constexpr const char* kNoCarText = "请添加车辆";
-    static constexpr const char* kChooseTimeText = "请选择时间";
     static constexpr const char* kServiceIntroText = "服务介绍";
 
     // Inputs, set by the opener before the push.
