@@ -36,6 +36,24 @@ void makeTappable(KMReserveOrderViewController* page, const std::shared_ptr<ui::
                                          page, [tag](KMReserveOrderViewController& self) { self.gestureTap(tag); })));
 }
 
+// The service sheet keeps its delegate alive, and the sheet lives in the page's view: the page
+// answers through this go-between, which holds it weakly, so that a page left while its sheet
+// is open is still freed.
+class SheetAnswers : public KMAlertSheetDelegate, public KMAlertSheetSubButtonDelegate {
+public:
+    explicit SheetAnswers(std::weak_ptr<KMReserveOrderViewController> page) : page_(std::move(page)) {}
+
+    void alertSheet(KMAlertSheetView& sheet, long clickedButtonAtIndex) override {
+        if (const auto page = page_.lock()) page->alertSheet(sheet, clickedButtonAtIndex);
+    }
+    void alertSheetClickedSubButtonAtIndex(KMAlertSheetView& sheet, long rowNumber) override {
+        if (const auto page = page_.lock()) page->alertSheetClickedSubButtonAtIndex(sheet, rowNumber);
+    }
+
+private:
+    std::weak_ptr<KMReserveOrderViewController> page_;
+};
+
 }  // namespace
 
 std::shared_ptr<KMReserveOrderViewController> KMReserveOrderViewController::create() {
@@ -235,9 +253,7 @@ void KMReserveOrderViewController::onTap(KMActionView& row) {
         break;
     }
     case kTypeTag: {
-        // The sheet keeps the page alive while it is open.
-        auto sheet = KMAlertSheetView::create(std::static_pointer_cast<KMAlertSheetDelegate>(
-            std::static_pointer_cast<KMReserveOrderViewController>(shared_from_this())));
+        auto sheet = KMAlertSheetView::create(std::make_shared<SheetAnswers>(KMKit::weakSelf(this)));
         sheet->addReserveButtonWith(orderInfo ? orderInfo->vasArray : std::vector<std::shared_ptr<KMVasItem>>{},
                                     currentVasItem ? currentVasItem->vasId : std::nullopt);
         sheet->showInView(view());

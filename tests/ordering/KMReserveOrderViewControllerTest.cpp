@@ -412,6 +412,12 @@ TEST_F(KMReserveOrderViewControllerTest, OnlyServiceIntroductionsOfListedRowsOpe
         env.advance(1);
         EXPECT_EQ(top(), page) << row;
     }
+
+    std::weak_ptr<Page> gone = page;
+    app->navigation->popViewController(false);
+    page.reset();
+    env.advance(1);
+    EXPECT_TRUE(gone.expired()) << "a page left with its sheet open is freed";
 }
 
 TEST_F(KMReserveOrderViewControllerTest, TheOfferCommandCarriesTheCarAsAnEncodedParameter) {
