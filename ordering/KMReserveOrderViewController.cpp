@@ -13,6 +13,7 @@
 #include "account/KMCarSelectViewController.h"
 #include "account/KMLoginViewController.h"
 #include "app/KMHomeViewController.h"
+#include "ordering/KMReserveTimeScrollView.h"
 #include "payment/KMCouponListViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
@@ -389,5 +390,8 @@ void KMReserveOrderViewController::onReloadAction() {
 }
 
 void KMReserveOrderViewController::openTimePicker() {
-    // The time-slot picker is not part of the application yet; the row opens nothing until then.
+    auto picker = KMReserveTimeScrollView::create();
+    picker->currentTimeItem = currentTimeItem;
+    picker->reserveDelegate = KMKit::weakSelf(this);
+    picker->showWithData(currentTimePriceItem);
 }

@@ -4,6 +4,7 @@
 #include "KMKit/KMOrderPayDetailModel.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMPayOrderViewController.h"
+#include "ordering/KMReserveTimeScrollView.h"
 #include "tests/ordering/KMReserveOrderFixture.h"
 
 namespace {
@@ -36,6 +37,9 @@ protected:
         TimePrice prices;
         prices.discount = reservetest::rateDiscount("77", 8.5);
         openAndLoad({}, prices);
+    }
+    std::shared_ptr<KMReserveTimeScrollView> picker() const {
+        return tester.find<KMReserveTimeScrollView>(harness::ofType<KMReserveTimeScrollView>("time picker"));
     }
     bool place() {
         const bool tapped = tester.tap(page->payButton);
@@ -121,6 +125,9 @@ TEST_F(KMReserveOrderPlaceTest, ATakenSlotLocksTheTimeRowAndDropsSlotAndDiscount
     EXPECT_TRUE(page->payInfoLabel->hidden);
     EXPECT_TRUE(discountRow()->hidden);
     EXPECT_FALSE(tester.tap(page->payButton));
+    tester.tap(timeRow());
+    env.advance(1);
+    EXPECT_FALSE(picker()) << "the locked row opens nothing";
 }
 
 TEST_F(KMReserveOrderPlaceTest, ATransportFailureChangesNothingAndTheSameFormCanBeSentAgain) {
@@ -169,10 +176,38 @@ TEST_F(KMReserveOrderPlaceTest, FreshTimesOfARefusalReplaceThePickersData) {
             EXPECT_EQ(timeRow()->mainLabel->text(), "时段有变化");
             EXPECT_EQ(timeRow()->mainLabel->textColor, ui::Color::redColor());
             EXPECT_FALSE(page->payEnabled());
+            ASSERT_TRUE(tester.tap(timeRow())) << tester.lastError();
+            env.advance(1);
+            ASSERT_TRUE(picker()) << tree();
+            EXPECT_EQ(picker()->currentTimeItem, nullptr);
+            EXPECT_TRUE(tester.has(text("14:00-16:00")));
+            ASSERT_TRUE(tester.tap(text("取消")));
+            env.advance(1);
         }
         app->navigation->popViewController(false);
         env.advance(3);
     }
+}
+
+TEST_F(KMReserveOrderPlaceTest, AnOldSlotNowFullGivesWayToTheFreshDefaultInThePicker) {
+    openReady();
+    ASSERT_TRUE(place());
+    auto full = reservetest::slot(1780300800, "100");
+    full["canorder"] = false;
+    const auto fresh = reservetest::slot(1780322400, "110", "14:00-16:00");
+    boost::json::object day{{"date", 20260601}, {"name", "明天"}, {"datemsg", "6月1日"}, {"desc", ""},
+                            {"pairs", {full, fresh}}};
+    answer(kPlace, {{"code", 5010},
+                    {"message", "时段有变化"},
+                    {"time_ret", {{"time_pairs", {day}}, {"default_time_pair", fresh}}}});
+    EXPECT_EQ(timeRow()->mainLabel->text(), "明天\n08:00-10:00") << "the page keeps its display";
+
+    ASSERT_TRUE(tester.tap(timeRow())) << tester.lastError();
+    env.advance(1);
+    ASSERT_TRUE(tester.tap(text("确定"))) << tester.lastError() << tree();
+    env.advance(1);
+    EXPECT_EQ(timeRow()->mainLabel->text(), "明天\n14:00-16:00");
+    EXPECT_EQ(page->payInfoLabel->text(), "共计：￥93.50") << "the kept rate discount on 110";
 }
 
 TEST_F(KMReserveOrderPlaceTest, ARefusalWithoutTimeDataOnlyShowsTheMessage) {

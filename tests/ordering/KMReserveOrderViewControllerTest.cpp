@@ -6,6 +6,7 @@
 #include "account/KMAddUserCarViewController.h"
 #include "account/KMCarSelectViewController.h"
 #include "account/KMLoginViewController.h"
+#include "ordering/KMReserveTimeScrollView.h"
 #include "payment/KMCouponListViewController.h"
 #include "platform/ui/Keyboard.h"
 #include "tests/ordering/KMReserveOrderFixture.h"
@@ -43,6 +44,9 @@ protected:
         env.advance(1);
     }
     double workerSectionTop() const { return page->reserveWorkerMarkView->frame().y(); }
+    std::shared_ptr<KMReserveTimeScrollView> picker() const {
+        return tester.find<KMReserveTimeScrollView>(harness::ofType<KMReserveTimeScrollView>("time picker"));
+    }
 };
 
 TEST_F(KMReserveOrderViewControllerTest, TheFirstLoadAsksForTheEstimateAgainThenTheTimesAndShowsTheDefaultSlot) {
@@ -250,6 +254,42 @@ TEST_F(KMReserveOrderViewControllerTest, WithoutADefaultSlotTheFirstAnswerShowsT
     EXPECT_FALSE(page->payEnabled());
     EXPECT_TRUE(timeRow()->userInteractionEnabled) << "the picker still opens";
     EXPECT_FALSE(page->fistLoadData);
+}
+
+TEST_F(KMReserveOrderViewControllerTest, TheTimeRowOpensThePickerOnTheFirstDayWithoutASlot) {
+    TimePrice prices;
+    prices.defaultSlot.reset();
+    openAndLoad({}, prices);
+    ASSERT_TRUE(tester.tap(timeRow())) << tester.lastError();
+    env.advance(1);
+    const auto shown = picker();
+    ASSERT_TRUE(shown) << tree();
+    EXPECT_EQ(shown->currentTimeItem, nullptr);
+    EXPECT_TRUE(tester.has(text("10:00-12:00"))) << "the first day's slots";
+
+    ASSERT_TRUE(tester.tap(text("10:00-12:00"))) << tester.lastError();
+    ASSERT_TRUE(tester.tap(text("确定"))) << tester.lastError();
+    env.advance(1);
+    EXPECT_FALSE(picker());
+    EXPECT_EQ(timeRow()->mainLabel->text(), "明天\n10:00-12:00");
+    EXPECT_EQ(timeRow()->mainLabel->textColor, ui::Color::blackColor());
+    EXPECT_EQ(timeRow()->contentLabel()->text(), "￥120");
+    EXPECT_EQ(page->payInfoLabel->text(), "共计：￥120");
+    EXPECT_TRUE(page->payEnabled());
+}
+
+TEST_F(KMReserveOrderViewControllerTest, ThePickerOpensOnThePagesSlotAndCancelKeepsIt) {
+    openAndLoad();
+    const auto slot = page->currentTimeItem;
+    ASSERT_TRUE(tester.tap(timeRow())) << tester.lastError();
+    env.advance(1);
+    ASSERT_TRUE(picker()) << tree();
+    EXPECT_EQ(picker()->currentTimeItem, slot);
+    ASSERT_TRUE(tester.tap(text("10:00-12:00"))) << tester.lastError();
+    ASSERT_TRUE(tester.tap(text("取消"))) << tester.lastError();
+    env.advance(1);
+    EXPECT_EQ(page->currentTimeItem, slot);
+    EXPECT_EQ(timeRow()->mainLabel->text(), "明天\n08:00-10:00");
 }
 
 TEST_F(KMReserveOrderViewControllerTest, ATransportFailureShowsTheErrorViewAndReloadRepeatsThatRequest) {
