@@ -217,6 +217,7 @@ TEST_F(KMOrderDetailRowsTest, PhotoRowShowsThePlaceholderUntilThePictureLoadsAnd
     EXPECT_EQ(cell->picImageView->frame(), (ui::Rect{0, 30, 320, 80}));
     EXPECT_EQ(button->frame(), (ui::Rect{0, 30, 320, 80}));
     EXPECT_FALSE(cell->picImageView->userInteractionEnabled) << "taps go through to the button";
+    EXPECT_EQ(cell->picImageView->contentMode, ui::ContentMode::ScaleAspectFit);
     ASSERT_TRUE(cell->picImageView->image);
     EXPECT_EQ(cell->picImageView->image->name(), "CarLogoDefault");
 

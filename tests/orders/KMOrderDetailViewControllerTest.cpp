@@ -190,7 +190,14 @@ TEST_F(KMOrderDetailViewControllerTest, RowsAreTheStatesTheInfoThePhotosAndTheHi
     for (std::size_t row = 0; row < detail->cellDataArray.size(); ++row)
         heights.push_back(detail->tableView->rectForRowAtIndexPath(ui::IndexPath::forRow(row, 0)).height());
     EXPECT_EQ(heights, (std::vector<double>{44, 15, 30, 15, 120, 44}));
-    EXPECT_TRUE(tester.has(text(KMOrderDetailViewController::kHintText))) << tester.tree();
+    const auto hint = tester.find<ui::Label>(text(KMOrderDetailViewController::kHintText));
+    ASSERT_TRUE(hint) << tester.tree();
+    const auto link = hint->attributedText().attributesAt(11);   // "联系客服", the last four
+    EXPECT_EQ(link.color, ui::Color::hex(0x50AD8E));
+    EXPECT_EQ(link.underline, ui::UnderlineStyle::Single);
+    EXPECT_FALSE(hint->attributedText().attributesAt(10).underline);
+    EXPECT_EQ(hint->font.pointSize, 14);
+    EXPECT_EQ(hint->numberOfLines, 10);
     EXPECT_TRUE(tester.has(text("照片1")));
 }
 
