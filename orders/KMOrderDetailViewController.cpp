@@ -13,8 +13,10 @@
 #include "KMUIKit/UIColorKMKit.h"
 #include "KMUIKit/WeakSelf.h"
 #include "chat/KMCSConversationLauncher.h"
+#include "orders/KMCancelOrderView.h"
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderImagesViewController.h"
+#include "orders/KMReserveRefundViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMValueaddPayLauncher.h"
 #include "platform/base/Timer.h"
@@ -285,6 +287,18 @@ void KMOrderDetailViewController::alertView(KMAlertView& alertView, long clicked
         *orderId);
 }
 
-void KMOrderDetailViewController::presentCancelPopup() {}
+void KMOrderDetailViewController::presentCancelPopup() {
+    const auto popup = KMCancelOrderView::initWithOrderType(orderDetail->orderType);
+    popup->setConfirmAction(
+        [weak = KMKit::weakSelf(this)](KMCancelOrderView& view) {
+            if (const auto self = weak.lock()) self->cancelOrderWithReason(view.orderCancelReason);
+        },
+        [](KMCancelOrderView&) {});
+}
 
-void KMOrderDetailViewController::openRefundPage(boost::json::object, std::string) {}
+void KMOrderDetailViewController::openRefundPage(boost::json::object refundDict, std::string reason) {
+    const auto navigation = navigationController();
+    if (!navigation || !orderDetail || !orderDetail->orderId) return;
+    navigation->pushViewController(
+        KMReserveRefundViewController::create(std::move(refundDict), *orderDetail->orderId, std::move(reason)), true);
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KMKit/KMAppInitModel.h"
 #include "KMKit/KMOrderDetailModel.h"
 #include "KMUIKit/KMShareActionSheet.h"
 #include "chat/KMCSConversationLauncher.h"
@@ -14,6 +15,7 @@
 #include "orders/KMOrderImagesViewController.h"
 #include "orders/KMOrderStateCell.h"
 #include "orders/KMPictureCell.h"
+#include "orders/KMReserveRefundViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "platform/base/NotificationCenter.h"
 #include "platform/sdk/WeChat.h"
@@ -412,16 +414,46 @@ TEST_F(KMOrderDetailViewControllerTest, TheCancellationRuleDependsOnTypeAndState
     }
 }
 
-TEST_F(KMOrderDetailViewControllerTest, ACancelledOrderClosesItsDetailLaterOnlyWhileTheDetailIsOnTop) {
-    open({.state = 30, .type = 10, .photos = 1});
-    detail->cancelOrderWithReason("不想洗了");
+TEST_F(KMOrderDetailViewControllerTest, TheCancelButtonAsksForAReasonAndCancelsAnOrderForNowAtOnce) {
+    KMAppInitModel::sharedModel()->cancel_order_reason_list = "时间有变,不想洗了";
+    open({.state = 40, .type = 10});
+    ASSERT_TRUE(tester.tap(text("退单"))) << tester.tree();
+    env.advance(1);
+    EXPECT_TRUE(tester.has(text("取消订单"))) << tester.tree();
+    ASSERT_TRUE(tester.tap(text("不想洗了"))) << tester.tree();
+    ASSERT_TRUE(tester.tap(text("确定")));
+    EXPECT_EQ(lastParams(kRefund), (accounttest::Pairs{{"id", "42"}, {"reason", "不想洗了"}}));
+    EXPECT_TRUE(busy());
     answer(kRefund, {{"code", 0}, {"message", ""}});
+    EXPECT_FALSE(busy());
     EXPECT_EQ(toasts(), std::vector<std::string>{"退单成功"});
     env.advance(1.4);
     EXPECT_TRUE(onTop(detail));
     env.advance(0.1);
     EXPECT_EQ(app->navigation->topViewController(), app->home) << "closed 1.5 s after the notice";
+}
 
+TEST_F(KMOrderDetailViewControllerTest, AReservationUnderWayShowsItsRefundTermsBeforeItIsCancelled) {
+    KMAppInitModel::sharedModel()->cancel_reserve_order_reason_list = "预约时间不合适";
+    open({.state = 30, .type = 20});
+    ASSERT_TRUE(tester.tap(text("退单"))) << tester.tree();
+    env.advance(1);
+    ASSERT_TRUE(tester.tap(text("预约时间不合适"))) << tester.tree();
+    ASSERT_TRUE(tester.tap(text("确定")));
+    EXPECT_EQ(sentCount(kRefund), 0u);
+    EXPECT_EQ(lastParams(kRefundDetail), (accounttest::Pairs{{"id", "42"}}));
+    answer(kRefundDetail, {{"code", 0}, {"message", ""}, {"order_amount_desc", "100.00元"}, {"refund_rate", 0.2}});
+    env.advance(1);
+    const auto refund = std::dynamic_pointer_cast<KMReserveRefundViewController>(app->navigation->topViewController());
+    ASSERT_TRUE(refund) << tester.tree();
+    EXPECT_EQ(refund->orderId, "42");
+    EXPECT_EQ(refund->reason, "预约时间不合适");
+    const auto* amount = refund->refundDict.if_contains("order_amount_desc");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(*amount, "100.00元");
+}
+
+TEST_F(KMOrderDetailViewControllerTest, ALateCloseAfterACancellationNeverClosesAnotherScreen) {
     // The user goes back before the close: nothing else is closed.
     auto left = KMOrderDetailViewController::create();
     left->setOrderId("42");
