@@ -500,6 +500,20 @@ TEST_F(KMOrderDetailViewControllerTest, TheHintRowAndPhotosLeadOn) {
     EXPECT_EQ(launch.hostScreen.lock(), detail);
     EXPECT_EQ(launch.servicePageNavigation(), app->navigation);
 
+    // Only the hint row starts customer service: with no service page configured, a chat
+    // conversation for this order.
+    KMAppInitModel::sharedModel()->service_extend = "";
+    ASSERT_TRUE(tester.tap(text("状态1")));
+    EXPECT_EQ(sentCount("misc/im/conversation/start"), 0u);
+    ASSERT_TRUE(tester.tap(text(KMOrderDetailViewController::kHintText))) << tester.tree();
+    ASSERT_EQ(sentCount("misc/im/conversation/start"), 1u);
+    EXPECT_EQ(lastParams("misc/im/conversation/start"),
+              (accounttest::Pairs{{"callcenter_source", "order_detail"}, {"reset_token", "0"}}));
+    EXPECT_TRUE(busy());
+    fail("misc/im/conversation/start");
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"网络错误"});
+
     ASSERT_TRUE(tapPhoto(*detail, 8)) << tester.tree();
     env.advance(1);
     const auto viewer = std::dynamic_pointer_cast<KMOrderImagesViewController>(app->navigation->topViewController());
