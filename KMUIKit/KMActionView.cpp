@@ -73,6 +73,16 @@ std::shared_ptr<LayoutLabel> KMActionView::contentLabel() const {
     return std::dynamic_pointer_cast<LayoutLabel>(contentView_);
 }
 
+void KMActionView::setMainLabel(std::shared_ptr<ui::View> view) {
+    swapPart(*this, mainView(), view);
+    mainView_ = std::move(view);
+    setNeedsLayout();
+}
+
+std::shared_ptr<ui::View> KMActionView::mainView() const {
+    return mainView_ ? mainView_ : std::static_pointer_cast<ui::View>(mainLabel);
+}
+
 void KMActionView::setBackgroundColor(const ui::Color& color) {
     ui::View::setBackgroundColor(color);
     for (const auto& part : {std::static_pointer_cast<ui::View>(mainLabel), contentView_,
@@ -168,5 +178,6 @@ void KMActionView::layoutSubviews() {
         }
     }
 
+    if (mainView_ && mainLabel) mainView_->setFrame(mainLabel->frame());
     if (separateView) separateView->setFrame({0, height - 0.5, width, 0.5});
 }

@@ -37,6 +37,12 @@ public:
     // The value slot when it holds a label, nullptr otherwise.
     std::shared_ptr<LayoutLabel> contentLabel() const;
 
+    // Puts another view (a text input) in the title's place: it takes the frame the title
+    // would have, and mainLabel leaves the row (it still measures the layout).
+    void setMainLabel(std::shared_ptr<ui::View> view);
+    // The view in the title's place: mainLabel until replaced.
+    std::shared_ptr<ui::View> mainView() const;
+
     // The row, its title, value and accessory take the colour.
     void setBackgroundColor(const ui::Color& color) override;
     void layoutSubviews() override;
@@ -49,4 +55,5 @@ protected:
 private:
     std::shared_ptr<ui::Control> indicateView_;
     std::shared_ptr<ui::View> contentView_;
+    std::shared_ptr<ui::View> mainView_;   // the title's replacement, none while mainLabel shows
 };

@@ -7,6 +7,7 @@
 #include "KMUIKit/KMToast.h"
 #include "KMUIKit/WeakSelf.h"
 #include "account/KMAccountScreens.h"
+#include "orders/KMOrderDetailViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "platform/ui/NavigationController.h"
 
@@ -137,6 +138,12 @@ void KMOrderViewController::tableViewDidActionRow(ui::TableView&, const ui::Inde
     const auto& order = *orderArray[indexPath.row];
     const std::string orderId = order.orderId.value_or("");
     const auto navigation = navigationController();
+    if (action == KMOrderTableViewCell::kViewDetailAction) {
+        auto detail = KMOrderDetailViewController::create();
+        detail->setOrderId(orderId);
+        if (navigation) navigation->pushViewController(detail, true);
+        return;
+    }
     if (action == KMOrderTableViewCell::kCommentAction) {
         if (order.stateCode == kStateAwaitingPayment) {
             auto pay = KMOnlinePayViewController::create();

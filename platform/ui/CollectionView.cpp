@@ -61,6 +61,11 @@ void CollectionView::reloadData() {
     cells_.setSelected(std::nullopt);
     recycleAll();
     buildLayout();
+    const Point offset = contentOffset();
+    const Point most = maximumContentOffset();
+    if (!isDragging() && (offset.x > most.x || offset.y > most.y)) {
+        setContentOffset({std::min(offset.x, most.x), std::min(offset.y, most.y)});
+    }
     setNeedsLayout();
 }
 

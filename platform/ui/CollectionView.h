@@ -89,7 +89,8 @@ public:
                                                                              const std::string& identifier,
                                                                              const IndexPath& indexPath);
 
-    // Asks the data source again; drops the selection.
+    // Asks the data source again; drops the selection. An offset beyond the end of a shorter
+    // content comes back to its end (unless a finger holds the view), so items stay in view.
     void reloadData();
     std::size_t numberOfSections();
     std::size_t numberOfItemsInSection(std::size_t section);

@@ -126,6 +126,12 @@ TEST_F(DeviceHelpersTest, DialledNumbersKeepDigitsPlusAndMinusOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         EXPECT_EQ(KMPhoneURL::telprompt(c.number), c.url);
+        // The direct-call address keeps the same characters.
+        const auto direct = KMPhoneURL::tel(c.number);
+        EXPECT_EQ(direct.has_value(), c.url.has_value());
+        if (direct && c.url) {
+            EXPECT_EQ(*direct, "tel://" + c.url->substr(12));
+        }
     }
 }
 

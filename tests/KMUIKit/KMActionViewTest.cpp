@@ -210,3 +210,23 @@ TEST_F(KMActionViewTest, AnyViewTakesTheValueSlotAndFillsTheRoomRightOfTheTitle)
     EXPECT_EQ(input->frame().x(), titleRight);
     EXPECT_EQ(input->frame().maxX(), row->indicateView()->frame().x() - 5) << kmuitest::treeOf(*row);
 }
+
+TEST_F(KMActionViewTest, AnyViewTakesTheTitleSlotAndItsPlace) {
+    auto row = KMActionView::create({0, 0, 320, 45});
+    row->setImage(ui::Image::withColor(ui::Color::grayColor(), {20, 20}));
+    row->contentView()->hidden = true;
+    row->indicateView()->hidden = true;
+    const auto title = row->mainLabel;
+    auto input = ui::make<ui::TextField>();
+    row->setMainLabel(input);
+    row->layoutSubviews();
+    EXPECT_EQ(row->mainView(), input);
+    EXPECT_EQ(title->superview(), nullptr);
+    EXPECT_EQ(input->superview().get(), row.get());
+    EXPECT_EQ(input->frame(), (ui::Rect{40, 0, 270, 45})) << kmuitest::treeOf(*row);
+
+    auto other = ui::make<ui::TextField>();
+    row->setMainLabel(other);
+    EXPECT_EQ(input->superview(), nullptr);
+    EXPECT_EQ(other->superview().get(), row.get());
+}

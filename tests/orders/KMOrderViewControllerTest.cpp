@@ -9,6 +9,7 @@
 #include "KMKit/KMOrderInfoModel.h"
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 #include "KMUIKit/BridgedWebView/KMPageAddress.h"
+#include "orders/KMOrderDetailViewController.h"
 #include "orders/KMOrderTableViewCell.h"
 #include "orders/KMOrderViewController.h"
 #include "payment/KMOnlinePayViewController.h"
@@ -189,6 +190,19 @@ TEST_F(KMOrderViewControllerTest, TheSecondButtonPaysAnUnpaidOrderOrOpensTheComm
     const auto comment = std::dynamic_pointer_cast<KMBridgedWebViewController>(app->navigation->topViewController());
     ASSERT_TRUE(comment);
     EXPECT_EQ(comment->url, KMPageAddress::orderComment("8"));
+}
+
+TEST_F(KMOrderViewControllerTest, ViewingARowOpensTheDetailOfItsOrder) {
+    answer(kRoute, page({orderJson(7, 20), orderJson(8, 70)}));
+    const auto cell = cellAt(1);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(tester.tap(cell->actionButton)) << tester.lastError();
+    env.advance(1);
+    const auto detail = std::dynamic_pointer_cast<KMOrderDetailViewController>(app->navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->orderId, "8");
+    ASSERT_EQ(sentCount("third_party/api/order/detail"), 1u);
+    EXPECT_EQ(lastParams("third_party/api/order/detail"), (accounttest::Pairs{{"id", "8"}}));
 }
 
 }  // namespace

@@ -113,6 +113,33 @@ TEST_F(CollectionViewTest, ATapSelectsTheItemUnderIt) {
     EXPECT_TRUE(view->indexPathsForSelectedItems().empty());
 }
 
+TEST_F(CollectionViewTest, AReloadWithLessContentBringsAnOffsetBeyondItsEndBack) {
+    // 40 items: 14 lines, content 1400 high; 400 in view.
+    struct Case { const char* name; std::size_t count; double offset; double expected; };
+    const Case cases[] = {
+        {"fewer lines than fill the view", 3, 900, 0},
+        {"still more than the view", 20, 900, 310},   // 7 lines: content 710
+        {"an offset within the new content stays", 20, 250, 250},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tiles->counts = {40};
+        view->reloadData();
+        view->setContentOffset({0, c.offset});
+        tiles->counts = {c.count};
+        view->reloadData();
+        EXPECT_EQ(view->contentOffset(), (ui::Point{0, c.expected}));
+        EXPECT_EQ(view->indexPathsForVisibleItems().empty(), false) << "items are in view";
+    }
+    tiles->counts = {40};
+    view->reloadData();
+    view->setContentOffset({0, 900});
+    ASSERT_TRUE(view->beginDragging());
+    tiles->counts = {3};
+    view->reloadData();
+    EXPECT_EQ(view->contentOffset().y, 900) << "a finger on the view keeps it where it is";
+}
+
 // Items of varied sizes: a line is as high as its tallest item, and the others sit in its middle.
 class MixedTiles : public Tiles {
 public:
