@@ -5,7 +5,7 @@
 #include "KMKit/UIDevice+VersionCompare.h"
 #include "platform/base/Bundle.h"
 
-void KMDeviceInfo::startCommand(const boost::json::value&) {
+void KMDeviceInfo::startCommand(const KMPageRelay::Data&) {
     const auto& bundle = base::Bundle::main();
     boost::json::object info;
     info["os"] = "ios";   // the pages tell the two phone systems apart by this word

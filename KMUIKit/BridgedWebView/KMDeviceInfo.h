@@ -13,5 +13,5 @@ public:
     static bool singleForWebview() { return true; }
 
     using KMBaseBridgeAction::startCommand;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data) override;
 };

@@ -20,10 +20,10 @@ constexpr const char* kPlaceholderStoreId = "000000000";
 
 }  // namespace
 
-void KMDisplayContentsReviewsAction::startCommand(const boost::json::value& data) {
+void KMDisplayContentsReviewsAction::startCommand(const KMPageRelay::Data& data) {
     if (auto screen = std::dynamic_pointer_cast<KMBaseViewController>(getCurrentViewController()))
         screen->hiddenLoadingHUD();
-    const boost::json::object* input = data.if_object();
+    const boost::json::object* input = inputObject(data);
     const boost::json::value* address = input ? input->if_contains("url") : nullptr;
     url = address && address->is_string() ? std::string(address->get_string()) : std::string();
 

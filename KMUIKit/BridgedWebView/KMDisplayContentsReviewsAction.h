@@ -23,7 +23,7 @@ public:
     std::shared_ptr<KMDisplayContentsReviewsAction> safeReatinObject;
 
     using KMBaseBridgeAction::startCommand;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data) override;
     void alertView(KMAlertView& alertView, long clickedButtonAtIndex) override;
     void goToAppStore();
 

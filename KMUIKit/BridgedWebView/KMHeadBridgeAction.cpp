@@ -17,9 +17,9 @@ std::string textOf(const boost::json::object& data, const char* key) {
 
 }  // namespace
 
-void KMHeadBridgeAction::startCommand(const boost::json::value& data) {
+void KMHeadBridgeAction::startCommand(const KMPageRelay::Data& data) {
     const auto screen = getCurrentViewController();
-    const boost::json::object* input = data.if_object();
+    const boost::json::object* input = inputObject(data);
     if (screen && input) {
         const std::string type = textOf(*input, "type");
         if (type == "title") {

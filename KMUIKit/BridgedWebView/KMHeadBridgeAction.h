@@ -16,6 +16,6 @@ public:
     boost::json::value rightActionUuid;   // as the page gave it; null when it gave none
 
     using KMBaseBridgeAction::startCommand;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data) override;
     void onRightItemAction();
 };

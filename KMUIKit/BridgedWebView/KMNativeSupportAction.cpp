@@ -5,7 +5,7 @@
 
 #include "KMUIKit/BridgedWebView/KMBridgedWebView.h"
 
-void KMNativeSupportAction::startCommand(const boost::json::value&) {
+void KMNativeSupportAction::startCommand(const KMPageRelay::Data&) {
     boost::json::array names;
     if (const auto webView = bridgeView.lock())
         for (const auto& name : webView->getNativeSupportActionDict().value_or(std::vector<std::string>{}))

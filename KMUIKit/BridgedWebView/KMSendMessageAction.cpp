@@ -15,8 +15,8 @@ std::string textOf(const boost::json::object& data, const char* key) {
 
 }  // namespace
 
-void KMSendMessageAction::startCommand(const boost::json::value& data) {
-    const boost::json::object* input = data.if_object();
+void KMSendMessageAction::startCommand(const KMPageRelay::Data& data) {
+    const boost::json::object* input = inputObject(data);
     const boost::json::value* inner = input ? input->if_contains("data") : nullptr;
     if (inner && inner->is_object()) openComposer(inner->get_object());
     finishWithResult(std::nullopt, 0, "返回成功");

@@ -19,7 +19,7 @@ public:
     std::shared_ptr<KMSendMessageAction> safeObject;
 
     using KMBaseBridgeAction::startCommand;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data) override;
     void messageComposeViewController(device::SmsComposer& composer, device::MessageComposeResult result) override;
 
 private:

@@ -5,7 +5,7 @@
 #include "platform/base/Bundle.h"
 #include "platform/base/UserDefaults.h"
 
-void KMSentContentsInfoAction::startCommand(const boost::json::value&) {
+void KMSentContentsInfoAction::startCommand(const KMPageRelay::Data&) {
     const auto& defaults = base::UserDefaults::standard();
     boost::json::object info;
     // Only values of the kind the prompt stores; anything else counts as not stored.

@@ -18,5 +18,5 @@ public:
     static constexpr const char* kLastTimeKey = "lasttime";
 
     using KMBaseBridgeAction::startCommand;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data) override;
 };

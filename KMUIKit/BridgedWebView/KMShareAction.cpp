@@ -16,8 +16,8 @@ std::string textOf(const boost::json::object& data, const char* key) {
 
 }  // namespace
 
-void KMShareAction::startCommand(const boost::json::value& data) {
-    const boost::json::object* input = data.if_object();
+void KMShareAction::startCommand(const KMPageRelay::Data& data) {
+    const boost::json::object* input = inputObject(data);
     if (!input) {
         // Not answered, but not kept alive for it either: the web view holds the action.
         safeSelf = nullptr;

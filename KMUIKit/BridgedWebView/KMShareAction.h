@@ -20,6 +20,6 @@ public:
     std::shared_ptr<KMShareActionSheet> shareSheet;   // the open sheet, until its result
 
     using KMBaseBridgeAction::startCommand;
-    void startCommand(const boost::json::value& data) override;
+    void startCommand(const KMPageRelay::Data& data) override;
     void onShareResult(bool succeeded) override;
 };

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/NotificationCenter.h"
-#include "platform/harness/Tester.h"
 #include "platform/sdk/WeChat.h"
 #include "platform/ui/Application.h"
-#include "tests/KMUIKit/BridgedWebView/BridgeActionPage.h"
+#include "tests/KMUIKit/BridgedWebView/BridgeActionTest.h"
 
 namespace {
 
 using harness::text;
 
-class KMShareActionTest : public ::testing::Test {
+class KMShareActionTest : public bridgetest::BridgeActionTest {
 protected:
     KMShareActionTest() {
         sdk::WeChat::shared().registerApp("wxtest");
@@ -35,16 +34,14 @@ protected:
         ui::Application::shared().moveToBackground();
         ui::Application::shared().returnToForeground();
     }
-
-    testsupport::TaskEnvironment env;
-    std::shared_ptr<net::FakeTransport> server = net::FakeTransport::install();
-    bridgetest::BridgeActionPage app{env, *server};
-    harness::Tester tester;
+    void share() {
+        ask("share", json(R"({"title": "洗车券", "message": "送你一张洗车券", "url": "https://m.kamuro.cn/gift"})"));
+        EXPECT_EQ(takeAnswers(), json("[]")) << "no answer before the share";
+    }
 };
 
 TEST_F(KMShareActionTest, ThePagesPageIsSharedAndTheResultAnsweredOnce) {
-    EXPECT_EQ(app.ask("share", "{title: '洗车券', message: '送你一张洗车券', url: 'https://m.kamuro.cn/gift'}"), "[]")
-        << "no answer before the share";
+    share();
     choose("分享好友");
 
     ASSERT_EQ(sdk::WeChat::shared().shareRequests().size(), 1u);
@@ -59,7 +56,7 @@ TEST_F(KMShareActionTest, ThePagesPageIsSharedAndTheResultAnsweredOnce) {
     returnToTheApplication();
     shareResponse(0);
     env.runUntilIdle();
-    EXPECT_EQ(app.answers(), R"([{"code":0,"message":"返回成功","data":{"result":true}}])");
+    EXPECT_EQ(takeAnswers(), json(R"([{"code": 0, "message": "返回成功", "data": {"result": true}}])"));
 }
 
 TEST_F(KMShareActionTest, ACancelledOrUnfinishedShareIsAnsweredWithFalse) {
@@ -70,18 +67,21 @@ TEST_F(KMShareActionTest, ACancelledOrUnfinishedShareIsAnsweredWithFalse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(app.ask("share", "{title: 't', message: 'm', url: 'https://m.kamuro.cn/gift'}"), "[]");
+        share();
         choose(c.row);
         if (c.returns) returnToTheApplication();
         env.runUntilIdle();
-        EXPECT_EQ(app.answers(), R"([{"code":0,"message":"返回成功","data":{"result":false}}])");
+        EXPECT_EQ(takeAnswers(), json(R"([{"code": 0, "message": "返回成功", "data": {"result": false}}])"));
     }
 }
 
 TEST_F(KMShareActionTest, WithoutInputNothingOpensAndNothingIsAnswered) {
-    for (const char* data : {"undefined", "null"}) {
-        SCOPED_TRACE(data);
-        EXPECT_EQ(app.ask("share", data), "[]");
+    struct Case { const char* name; std::optional<boost::json::value> data; };
+    const Case cases[] = {{"no data", std::nullopt}, {"null", json("null")}, {"a text", json(R"("share")")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ask("share", c.data);
+        EXPECT_EQ(takeAnswers(), json("[]"));
         EXPECT_FALSE(tester.has(text("分享好友"))) << tester.tree();
     }
 }
