@@ -1,10 +1,16 @@
 #include "app/KMBuiltInBridgeActions.h"
 
 #include "KMUIKit/BridgedWebView/KMBridgeActionList.h"
+#include "KMUIKit/BridgedWebView/KMDeviceInfo.h"
+#include "KMUIKit/BridgedWebView/KMDisplayContentsReviewsAction.h"
 #include "KMUIKit/BridgedWebView/KMGoBackAction.h"
 #include "KMUIKit/BridgedWebView/KMGpsBridgeAction.h"
 #include "KMUIKit/BridgedWebView/KMHttpBridgeAction.h"
+#include "KMUIKit/BridgedWebView/KMNativeSupportAction.h"
 #include "KMUIKit/BridgedWebView/KMOpenUrlBridgeAction.h"
+#include "KMUIKit/BridgedWebView/KMSendMessageAction.h"
+#include "KMUIKit/BridgedWebView/KMSentContentsInfoAction.h"
+#include "KMUIKit/BridgedWebView/KMShareAction.h"
 #include "KMUIKit/BridgedWebView/KMToastBridgeAction.h"
 #include "app/KMOpenNativeBridgeAction.h"
 #include "payment/KMPayBridgeAction.h"
@@ -19,8 +25,12 @@ std::vector<KMBridgeActionClass> KMBuiltInBridgeActions::list() {
         KMBridgeActionClass::of<KMPayBridgeAction>(),
         KMBridgeActionClass::of<KMGoBackAction>(),
         KMBridgeActionClass::of<KMToastBridgeAction>(),
-        // Next, in this order: the review prompt's two actions ("contents_user_reviews_info",
-        // "show_contents_user_reviews"), "deviceinfo", "share", "sendmessage", "nativesupport".
+        KMBridgeActionClass::of<KMSentContentsInfoAction>(),
+        KMBridgeActionClass::of<KMDisplayContentsReviewsAction>(),
+        KMBridgeActionClass::of<KMDeviceInfo>(),
+        KMBridgeActionClass::of<KMShareAction>(),
+        KMBridgeActionClass::of<KMSendMessageAction>(),
+        KMBridgeActionClass::of<KMNativeSupportAction>(),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 
 #include "KMKit/KMAppInitModel.h"
+#include "KMUIKit/BridgedWebView/KMHeadBridgeAction.h"
 #include "KMUIKit/BridgedWebView/KMPageAddress.h"
 #include "platform/base/Text.h"
 #include "platform/ui/Layer.h"
@@ -54,6 +55,7 @@ void KMBridgedWebViewController::viewDidLoad() {
         webView->loadRequest({*url, kRequestTimeout});
     else
         webView->loadHTMLString(htmlContent.value_or(""));
+    webView->registerAction(KMBridgeActionClass::of<KMHeadBridgeAction>());
     view()->addSubview(webView);
 }
 

@@ -24,7 +24,9 @@ public:
 
 TEST(KMBuiltInBridgeActionsTest, TheListKeepsTheRegistrationOrder) {
     EXPECT_EQ(namesOf(KMBuiltInBridgeActions::list()),
-              (std::vector<std::string>{"gps", "http", "gotourl", "open_native", "pay", "goback", "toast"}));
+              (std::vector<std::string>{"gps", "http", "gotourl", "open_native", "pay", "goback", "toast",
+                                        "contents_user_reviews_info", "show_contents_user_reviews", "deviceinfo",
+                                        "share", "sendmessage", "nativesupport"}));
 }
 
 class BuiltInActionsAtLaunchTest : public apptest::StartupTest {};

@@ -1,0 +1,47 @@
+#include "KMUIKit/BridgedWebView/KMHeadBridgeAction.h"
+
+#include <boost/json/object.hpp>
+
+#include "KMKit/Network/KMJSONText.h"
+#include "KMUIKit/WeakSelf.h"
+#include "platform/base/Text.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ViewController.h"
+
+namespace {
+
+std::string textOf(const boost::json::object& data, const char* key) {
+    const boost::json::value* value = data.if_contains(key);
+    return value ? KMJSONText::scalarText(*value).value_or("") : "";
+}
+
+}  // namespace
+
+void KMHeadBridgeAction::startCommand(const KMPageRelay::Data& data) {
+    const auto screen = getCurrentViewController();
+    const boost::json::object* input = inputObject(data);
+    if (screen && input) {
+        const std::string type = textOf(*input, "type");
+        if (type == "title") {
+            screen->setTitle(textOf(*input, "text"));
+        } else if (type == "right") {
+            const std::string text = base::text::trim(textOf(*input, "text"));
+            if (text.empty()) {
+                screen->navigationItem.setRightBarButtonItem(nullptr);
+            } else {
+                screen->navigationItem.setRightBarButtonItem(ui::BarButtonItem::withTitle(
+                    text, ui::BarButtonItem::Style::Plain,
+                    KMKit::weakCallback(this, [](KMHeadBridgeAction& self) { self.onRightItemAction(); })));
+                const boost::json::value* uuid = input->if_contains("uuid");
+                rightActionUuid = uuid ? *uuid : boost::json::value();
+            }
+        }
+    }
+    finishWithResult(std::nullopt, 0, "Success");
+}
+
+void KMHeadBridgeAction::onRightItemAction() {
+    boost::json::object params;
+    params["uuid"] = rightActionUuid;
+    sendCommand("click", boost::json::value(std::move(params)));
+}

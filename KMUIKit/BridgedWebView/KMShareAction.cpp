@@ -1,0 +1,40 @@
+#include "KMUIKit/BridgedWebView/KMShareAction.h"
+
+#include <boost/json/object.hpp>
+
+#include "KMKit/Network/KMJSONText.h"
+#include "KMUIKit/KMShareActionSheet.h"
+#include "KMUIKit/WeakSelf.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+std::string textOf(const boost::json::object& data, const char* key) {
+    const boost::json::value* value = data.if_contains(key);
+    return value ? KMJSONText::scalarText(*value).value_or("") : "";
+}
+
+}  // namespace
+
+void KMShareAction::startCommand(const KMPageRelay::Data& data) {
+    const boost::json::object* input = inputObject(data);
+    if (!input) {
+        // Not answered, but not kept alive for it either: the web view holds the action.
+        safeSelf = nullptr;
+        return;
+    }
+    // A sheet still open from an earlier command no longer answers: the answer belongs to
+    // the newest command.
+    if (shareSheet) shareSheet->shareDelegate.reset();
+    shareSheet = KMShareActionSheet::showShareWithTitle(textOf(*input, "title"), textOf(*input, "message"),
+                                                        ui::Image::named("Logo"), textOf(*input, "url"));
+    shareSheet->shareDelegate = KMKit::weakSelf(this);
+}
+
+void KMShareAction::onShareResult(bool succeeded) {
+    if (shareSheet) shareSheet->shareDelegate.reset();
+    shareSheet = nullptr;
+    boost::json::object result;
+    result["result"] = succeeded;
+    finishWithResult(boost::json::value(std::move(result)), 0, "返回成功");
+}
