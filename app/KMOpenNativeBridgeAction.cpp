@@ -5,10 +5,13 @@
 #include <map>
 
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
+#include "account/KMAddUserCarViewController.h"
 #include "ordering/KMDiscountMapViewController.h"
 #include "ordering/KMOrderMapViewController.h"
 #include "ordering/KMUseCashMapViewController.h"
 #include "orders/KMComplainViewController.h"
+#include "orders/KMOrderDetailViewController.h"
+#include "payment/KMOnlinePayViewController.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -23,6 +26,9 @@ std::map<std::string, PageMaker> pageTable() {
         {KMDiscountMapViewController::viewControllerIdentify(), [] { return ui::make<KMDiscountMapViewController>(); }},
         {KMUseCashMapViewController::viewControllerIdentify(), [] { return ui::make<KMUseCashMapViewController>(); }},
         {KMComplainViewController::viewControllerIdentify(), [] { return KMComplainViewController::create(); }},
+        {KMAddUserCarViewController::viewControllerIdentify(), [] { return KMAddUserCarViewController::create(); }},
+        {KMOnlinePayViewController::viewControllerIdentify(), [] { return KMOnlinePayViewController::create(); }},
+        {KMOrderDetailViewController::viewControllerIdentify(), [] { return KMOrderDetailViewController::create(); }},
     };
 }
 

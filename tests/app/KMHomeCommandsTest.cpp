@@ -7,7 +7,10 @@
 #include "KMKit/KMUserProfileModel.h"
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
+#include "account/KMAddUserCarViewController.h"
 #include "account/KMLoginViewController.h"
+#include "orders/KMOrderDetailViewController.h"
+#include "payment/KMOnlinePayViewController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -142,6 +145,39 @@ TEST_F(KMHomeCommandsTest, OpenNativeReadsItsTextDataAsAnObjectAndStillOpensTheP
         if (page) {
             EXPECT_EQ(page->url, c.address);
         }
+    }
+}
+
+// The order or car the page opened by a command was given, as text.
+std::optional<std::string> openedId(const std::shared_ptr<ui::ViewController>& page) {
+    if (const auto detail = std::dynamic_pointer_cast<KMOrderDetailViewController>(page)) return detail->orderId;
+    if (const auto pay = std::dynamic_pointer_cast<KMOnlinePayViewController>(page)) return pay->orderid;
+    if (const auto car = std::dynamic_pointer_cast<KMAddUserCarViewController>(page)) return std::to_string(car->carid);
+    return std::nullopt;
+}
+
+TEST_F(KMHomeCommandsTest, OpenNativeOpensTheOrderAndCarPagesWithTheirIds) {
+    logIn(true);
+    auto home = reachHome();
+    struct Case { const char* name; std::string url; std::string page; std::optional<std::string> id; };
+    const Case cases[] = {
+        {"detail, id as text", "kamuro://open_native?name=order_detail&data=%7B%22id%22%3A%2288%22%7D", "order_detail", "88"},
+        {"detail, id as number", "kamuro://open_native?name=order_detail&data=%7B%22id%22%3A88%7D", "order_detail", "88"},
+        {"payment of an order", "kamuro://open_native?name=order_pay&data=%7B%22id%22%3A%2288%22%2C%22type%22%3A%22order%22%7D",
+         "order_pay", "88"},
+        {"car form for a car", "kamuro://open_native?name=car_edit&data=%7B%22id%22%3A5%7D", "car_edit", "5"},
+        {"car form without an id", "kamuro://open_native?name=car_edit&data=%7B%7D", "car_edit", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack()->popToRootViewController(false);
+        env.runUntilIdle();
+        home->schemaAction(c.url);
+        env.advance(1);
+        const auto page = std::dynamic_pointer_cast<KMBaseViewController>(top());
+        ASSERT_TRUE(page) << tree();
+        EXPECT_EQ(page->pageIdentify(), c.page);
+        EXPECT_EQ(openedId(page), c.id);
     }
 }
 
