@@ -3,7 +3,9 @@
 #include <boost/json/object.hpp>
 #include <functional>
 #include <map>
+#include <optional>
 
+#include "KMKit/KMJSONConvert.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
 #include "account/KMAddUserCarViewController.h"
 #include "ordering/KMDiscountMapViewController.h"
@@ -12,6 +14,7 @@
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderDetailViewController.h"
 #include "payment/KMOnlinePayViewController.h"
+#include "payment/KMValueaddPayLauncher.h"
 #include "platform/ui/NavigationController.h"
 
 namespace {
@@ -32,15 +35,22 @@ std::map<std::string, PageMaker> pageTable() {
     };
 }
 
+bool isAddedServicePayment(const std::string& name, const boost::json::value& params) {
+    const auto* data = params.if_object();
+    if (name != KMOnlinePayViewController::viewControllerIdentify() || !data) return false;
+    const auto* type = data->if_contains("type");
+    return type && type->is_string() && type->get_string() == "add";
+}
+
 }  // namespace
 
 void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data, bool visible) {
+    if (!visible) return;
     startCommand(data.value_or(boost::json::value()), visible, getCurrentViewController());
+    finishWithResult(std::nullopt, 0, "Success");
 }
 
-void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data) {
-    startCommand(data.value_or(boost::json::value()), true, getCurrentViewController());
-}
+void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data) { startCommand(data, true); }
 
 bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool visible,
                                             const std::shared_ptr<ui::ViewController>& viewController) {
@@ -51,12 +61,23 @@ bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool
     params = inner ? *inner : boost::json::value();
     const auto* name = command->if_contains("name");
     if (!name || !name->is_string()) return false;
+    const std::string pageName(name->get_string());
+    if (isAddedServicePayment(pageName, params)) return openAddedServicePayment(viewController);
     const auto table = pageTable();
-    const auto found = table.find(std::string(name->get_string()));
+    const auto found = table.find(pageName);
     const auto navigation = viewController ? viewController->navigationController() : nullptr;
     if (found == table.end() || !navigation) return false;
     auto page = found->second();
     page->setInitData(params.is_object() ? params.get_object() : boost::json::object());
     navigation->pushViewController(page, true);
+    return true;
+}
+
+bool KMOpenNativeBridgeAction::openAddedServicePayment(const std::shared_ptr<ui::ViewController>& viewController) {
+    const auto host = std::dynamic_pointer_cast<KMBaseViewController>(viewController);
+    std::optional<std::string> orderId;
+    if (const auto* id = params.get_object().if_contains("id")) KMJSONConvert::readText(orderId, *id);
+    if (!host || !orderId) return false;
+    KMValueaddPayLauncher::openValueaddPay(host, *orderId);
     return true;
 }

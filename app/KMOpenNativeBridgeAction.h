@@ -12,8 +12,9 @@ class ViewController;
 
 // The action "open_native": opens a native page by its page identifier on a screen's
 // navigation stack and hands it the command's inner "data" (an object; anything else reaches
-// the page as an empty object). The home's command dispatcher runs it directly for pushes and
-// the application's own URLs.
+// the page as an empty object); "order_pay" of type "add" opens the order's added-service
+// payment instead. A visible page's command is answered "Success" whatever opened. The home's
+// command dispatcher runs it directly for pushes and the application's own URLs.
 class KMOpenNativeBridgeAction : public KMBaseBridgeAction {
 public:
     static std::string actionName() { return "open_native"; }
@@ -24,7 +25,12 @@ public:
 
     void startCommand(const KMPageRelay::Data& data, bool visible) override;
     void startCommand(const KMPageRelay::Data& data) override;
-    // Nothing while not visible or for a name that is no page identifier; answers whether a
-    // page was opened.
+    // Nothing while not visible or for a name that is no page identifier; returns whether a
+    // page was opened or a payment started.
     bool startCommand(const boost::json::value& data, bool visible, const std::shared_ptr<ui::ViewController>& viewController);
+
+private:
+    // "order_pay" of type "add": the added-service payment of the order "id", opened from the
+    // screen when it is one of the application's base screens.
+    bool openAddedServicePayment(const std::shared_ptr<ui::ViewController>& viewController);
 };
