@@ -8,6 +8,7 @@
 #include "KMKit/KMJSONConvert.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
 #include "account/KMAddUserCarViewController.h"
+#include "chat/KMCSConversationLauncher.h"
 #include "ordering/KMDiscountMapViewController.h"
 #include "ordering/KMOrderMapViewController.h"
 #include "ordering/KMUseCashMapViewController.h"
@@ -47,6 +48,7 @@ bool isAddedServicePayment(const std::string& name, const boost::json::value& pa
 void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data, bool visible) {
     if (!visible) return;
     startCommand(data.value_or(boost::json::value()), visible, getCurrentViewController());
+    if (showedServiceHours_) return;   // only the service hours were shown; the page hears nothing
     finishWithResult(std::nullopt, 0, "Success");
 }
 
@@ -62,6 +64,9 @@ bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool
     const auto* name = command->if_contains("name");
     if (!name || !name->is_string()) return false;
     const std::string pageName(name->get_string());
+    launcher = nullptr;
+    showedServiceHours_ = false;
+    if (pageName == kCallcenter) return startCallcenter(*command, viewController);
     if (isAddedServicePayment(pageName, params)) return openAddedServicePayment(viewController);
     const auto table = pageTable();
     const auto found = table.find(pageName);
@@ -80,4 +85,13 @@ bool KMOpenNativeBridgeAction::openAddedServicePayment(const std::shared_ptr<ui:
     if (!host || !orderId) return false;
     KMValueaddPayLauncher::openValueaddPay(host, *orderId);
     return true;
+}
+
+bool KMOpenNativeBridgeAction::startCallcenter(const boost::json::object& command,
+                                               const std::shared_ptr<ui::ViewController>& viewController) {
+    launcher = KMCSConversationLauncher::forCallcenterCommand(viewController, command);
+    if (!launcher) return false;
+    showedServiceHours_ = launcher->showsServiceHoursAlert();
+    launcher->showCSViewController();
+    return !showedServiceHours_;
 }

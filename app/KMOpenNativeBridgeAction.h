@@ -6,6 +6,7 @@
 
 #include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
 
+class KMCSConversationLauncher;
 namespace ui {
 class ViewController;
 }  // namespace ui
@@ -13,15 +14,21 @@ class ViewController;
 // The action "open_native": opens a native page by its page identifier on a screen's
 // navigation stack and hands it the command's inner "data" (an object; anything else reaches
 // the page as an empty object); "order_pay" of type "add" opens the order's added-service
-// payment instead. A visible page's command is answered "Success" whatever opened. The home's
-// command dispatcher runs it directly for pushes and the application's own URLs.
+// payment instead, and "callcenter" starts customer service with the data as its source. A
+// visible page's command is answered "Success" whatever opened, except a "callcenter" that only
+// shows the service hours. The home's command dispatcher runs it directly for pushes and the
+// application's own URLs.
 class KMOpenNativeBridgeAction : public KMBaseBridgeAction {
 public:
     static std::string actionName() { return "open_native"; }
     static bool singleForWebview() { return true; }
 
+    static constexpr const char* kCallcenter = "callcenter";
+
     // The inner "data" of the last command.
     boost::json::value params;
+    // The customer-service launch of the last "callcenter" command, kept for its later steps.
+    std::shared_ptr<KMCSConversationLauncher> launcher;
 
     void startCommand(const KMPageRelay::Data& data, bool visible) override;
     void startCommand(const KMPageRelay::Data& data) override;
@@ -33,4 +40,9 @@ private:
     // "order_pay" of type "add": the added-service payment of the order "id", opened from the
     // screen when it is one of the application's base screens.
     bool openAddedServicePayment(const std::shared_ptr<ui::ViewController>& viewController);
+    // "callcenter": customer service from the screen, when it is one of the application's base
+    // screens; false when nothing launched or only the service hours were shown.
+    bool startCallcenter(const boost::json::object& command, const std::shared_ptr<ui::ViewController>& viewController);
+
+    bool showedServiceHours_ = false;
 };

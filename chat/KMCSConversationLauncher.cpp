@@ -103,11 +103,20 @@ bool KMCSConversationLauncher::openServicePage(const std::string& serviceExtend)
     return true;
 }
 
-void KMCSConversationLauncher::offerHotline() {
+bool KMCSConversationLauncher::isWithinServiceHours() {
     const auto clock = base::DateFormatter("HHmm").format(base::Clock::shared().now());
     int time = 0;
     std::from_chars(clock.data(), clock.data() + clock.size(), time);
-    if (time < kServiceOpens || time > kServiceCloses) {
+    return time >= kServiceOpens && time <= kServiceCloses;
+}
+
+bool KMCSConversationLauncher::showsServiceHoursAlert() const {
+    return !KMAppInitModel::sharedModel()->service_extend.value_or("").empty() && !settings_.servicePageNavigation &&
+           !isWithinServiceHours();
+}
+
+void KMCSConversationLauncher::offerHotline() {
+    if (!isWithinServiceHours()) {
         KMAlertView::create("提示", "客服服务时间\n（8:00到21:00）", {}, {"确定"})->show();
         return;
     }

@@ -57,6 +57,12 @@ public:
 
     const Settings& settings() const { return settings_; }
 
+    // Whether the local time lies within the service hours.
+    static bool isWithinServiceHours();
+    // Whether a launch now would only show the service-hours alert: the configuration sends
+    // customer service to the hotline (no service page opens from this place) outside the hours.
+    bool showsServiceHoursAlert() const;
+
     // Service hours, as the local time's "HHmm" read as a number.
     static constexpr int kServiceOpens = 800;
     static constexpr int kServiceCloses = 2100;
