@@ -1,14 +1,12 @@
 // Placing the reservation ("提交订单") and what the place call's refusals change on the page;
 // the offer line's command.
-#include <boost/url/param.hpp>
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
 
 #include "KMKit/KMOrderAddModel.h"
 #include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/KMToast.h"
 #include "KMUIKit/WeakSelf.h"
+#include "ordering/KMOfferCommand.h"
 #include "ordering/KMReserveOrderViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMPayOrderViewController.h"
@@ -91,10 +89,5 @@ void KMReserveOrderViewController::dropSlotAndDiscount() {
 
 std::optional<std::string> KMReserveOrderViewController::offerCommand() const {
     const auto price = orderInfo ? orderInfo->price : nullptr;
-    if (!price || !price->recommend_url || price->recommend_url->empty()) return std::nullopt;
-    auto parsed = boost::urls::parse_uri_reference(*price->recommend_url);
-    if (!parsed) return std::nullopt;
-    boost::urls::url command(*parsed);
-    if (orderPlaceInfo.carId) command.params().append(boost::urls::param("carid", *orderPlaceInfo.carId));
-    return std::string(command.buffer());
+    return KMOfferCommand(price ? price->recommend_url : std::nullopt, orderPlaceInfo.carId);
 }

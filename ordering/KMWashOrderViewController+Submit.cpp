@@ -1,7 +1,4 @@
 // Placing the wash order and the marketing offer of the page's first display.
-#include <boost/url/param.hpp>
-#include <boost/url/parse.hpp>
-#include <boost/url/url.hpp>
 
 #include <algorithm>
 
@@ -19,6 +16,7 @@
 #include "KMUIKit/KMSwitch.h"
 #include "KMUIKit/KMToast.h"
 #include "KMUIKit/WeakSelf.h"
+#include "ordering/KMOfferCommand.h"
 #include "ordering/KMWashOrderViewController.h"
 #include "payment/KMMarketingView.h"
 #include "payment/KMOnlinePayViewController.h"
@@ -176,12 +174,6 @@ void KMWashOrderViewController::discareMarketingWithMarketingid(const std::strin
 }
 
 std::optional<std::string> KMWashOrderViewController::offerCommand() const {
-    if (!orderInfo || !orderInfo->price || !orderInfo->price->recommend_url || orderInfo->price->recommend_url->empty()) {
-        return std::nullopt;
-    }
-    auto parsed = boost::urls::parse_uri_reference(*orderInfo->price->recommend_url);
-    if (!parsed) return std::nullopt;
-    boost::urls::url command(*parsed);
-    if (orderPlaceInfo.carId) command.params().append(boost::urls::param("carid", *orderPlaceInfo.carId));
-    return std::string(command.buffer());
+    const auto price = orderInfo ? orderInfo->price : nullptr;
+    return KMOfferCommand(price ? price->recommend_url : std::nullopt, orderPlaceInfo.carId);
 }
