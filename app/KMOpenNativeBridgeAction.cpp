@@ -7,6 +7,7 @@
 
 #include "KMKit/KMJSONConvert.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
+#include "KMUIKit/KMToast.h"
 #include "account/KMAddUserCarViewController.h"
 #include "chat/KMCSConversationLauncher.h"
 #include "ordering/KMDiscountMapViewController.h"
@@ -94,4 +95,15 @@ bool KMOpenNativeBridgeAction::startCallcenter(const boost::json::object& comman
     showedServiceHours_ = launcher->showsServiceHoursAlert();
     launcher->showCSViewController();
     return !showedServiceHours_;
+}
+
+void KMOpenNativeBridgeAction::reConnect() {
+    if (launcher) launcher->reConnect();
+}
+
+void KMOpenNativeBridgeAction::hiddenHUDAndShowText(const std::optional<std::string>& text) {
+    if (const auto screen = std::dynamic_pointer_cast<KMBaseViewController>(getCurrentViewController())) {
+        screen->hiddenLoadingHUD();
+    }
+    if (text) KMToast::showHUDWithText(*text);
 }

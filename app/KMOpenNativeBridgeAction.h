@@ -2,6 +2,7 @@
 
 #include <boost/json/value.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "KMUIKit/BridgedWebView/KMBaseBridgeAction.h"
@@ -16,8 +17,9 @@ class ViewController;
 // the page as an empty object); "order_pay" of type "add" opens the order's added-service
 // payment instead, and "callcenter" starts customer service with the data as its source. A
 // visible page's command is answered "Success" whatever opened, except a "callcenter" that only
-// shows the service hours. The home's command dispatcher runs it directly for pushes and the
-// application's own URLs.
+// shows the service hours; the answer goes once the command's first step is done (the page
+// pushed, the server asked, the call offered), never after a server's reply. The home's command
+// dispatcher runs it directly for pushes and the application's own URLs.
 class KMOpenNativeBridgeAction : public KMBaseBridgeAction {
 public:
     static std::string actionName() { return "open_native"; }
@@ -35,6 +37,12 @@ public:
     // Nothing while not visible or for a name that is no page identifier; returns whether a
     // page was opened or a payment started.
     bool startCommand(const boost::json::value& data, bool visible, const std::shared_ptr<ui::ViewController>& viewController);
+
+    // The launcher's second start: the last "callcenter" launch asks again; nothing without one.
+    void reConnect();
+    // Hides the loading indicator of the screen that shows the page (when it is one of the
+    // application's base screens), then shows the text in the toast when there is one.
+    void hiddenHUDAndShowText(const std::optional<std::string>& text);
 
 private:
     // "order_pay" of type "add": the added-service payment of the order "id", opened from the
