@@ -18,6 +18,10 @@ constexpr std::int64_t kFinished = 70;
 constexpr std::int64_t kLastCancellable = 40;   // an order can be cancelled until it is dispatched
 constexpr std::size_t kLargestComment = 500;
 constexpr std::int64_t kComplaintRating = 40;   // what the complaint form sends in place of stars
+constexpr std::int64_t kPaid = 30;
+constexpr std::int64_t kDispatched = 40;
+constexpr std::int64_t kReservation = 20;
+constexpr std::int64_t kFeePercent = 20;   // of a reservation cancelled once its washer is dispatched
 
 std::int64_t owned(SandboxCall& call, std::int64_t user, std::int64_t order) {
     if (!call.store.ownedOrder(user, order)) throw SandboxError(codes::kNotFound, "订单不存在");
@@ -28,6 +32,45 @@ std::int64_t stateOf(SandboxStore& store, std::int64_t order) {
     SQLite::Statement find(store.db(), "SELECT status FROM orders WHERE id = ?");
     find.bind(1, order);
     return find.executeStep() ? find.getColumn(0).getInt64() : 0;
+}
+
+// What cancelling the order now gives back: nothing of an unpaid order, else what was paid,
+// less the service fee of a reservation whose washer is already dispatched.
+struct Refund {
+    std::int64_t paidFen = 0;
+    const char* rate = "0";   // the fee's share, as the refund terms send it
+    std::int64_t fen = 0;
+};
+
+Refund refundFor(SandboxStore& store, std::int64_t order) {
+    SQLite::Statement find(store.db(), "SELECT order_type, status, price_fen FROM orders WHERE id = ?");
+    find.bind(1, order);
+    if (!find.executeStep()) return {};
+    const std::int64_t state = find.getColumn(1).getInt64();
+    Refund refund;
+    refund.paidFen = state >= kPaid ? find.getColumn(2).getInt64() : 0;
+    refund.fen = refund.paidFen;
+    if (find.getColumn(0).getInt64() == kReservation && state >= kDispatched) {
+        refund.rate = "0.2";
+        refund.fen -= refund.paidFen * kFeePercent / 100;
+    }
+    return refund;
+}
+
+// Money paid through a payment service goes back through it; the rest returns to the balance.
+void returnMoney(SandboxStore& store, std::int64_t order, std::int64_t fen) {
+    SQLite::Statement service(store.db(), "SELECT 1 FROM payments WHERE order_id = ? AND paid = 1");
+    service.bind(1, order);
+    if (fen <= 0 || service.executeStep()) return;
+    SQLite::Statement credit(store.db(),
+                             "UPDATE users SET cash_fen = cash_fen + ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
+    credit.bind(1, fen);
+    credit.bind(2, order);
+    credit.exec();
+}
+
+void refuseWhenTooLate(SandboxStore& store, std::int64_t order) {
+    if (stateOf(store, order) > kLastCancellable) throw SandboxError(codes::kRefused, "订单已无法取消");
 }
 
 }  // namespace
@@ -56,27 +99,29 @@ std::vector<SandboxRoute> orderRoutes() {
         {"POST", "third_party/api/order/refund",
          [](SandboxCall& call) {
              const std::int64_t order = owned(call, call.user(), call.integer("id"));
-             call.nonEmpty("reason");
-             if (stateOf(call.store, order) > kLastCancellable) throw SandboxError(codes::kRefused, "订单已无法取消");
+             const std::string reason = call.nonEmpty("reason");
+             refuseWhenTooLate(call.store, order);
+             const Refund refund = refundFor(call.store, order);
              call.store.recordState(order, kCancelled);
+             call.store.recordRefund(order, reason, refund.fen);
+             returnMoney(call.store, order, refund.fen);
              return ok({{"message", "订单已取消"}});
          }},
         {"GET", "third_party/api/order/refund/detail",
          [](SandboxCall& call) {
              const std::int64_t order = owned(call, call.user(), call.integer("id"));
-             SQLite::Statement find(call.store.db(), "SELECT price_fen FROM orders WHERE id = ?");
-             find.bind(1, order);
-             const std::int64_t fen = find.executeStep() ? find.getColumn(0).getInt64() : 0;
-             return ok({{"order_amount_desc", "￥" + money::text(fen)},
-                        {"refund_rate", "100%"},
-                        {"order_refund_amount_desc", "￥" + money::text(fen)},
-                        {"reserve_refund_rule", "服务开始前取消全额退款"},
+             refuseWhenTooLate(call.store, order);
+             const Refund refund = refundFor(call.store, order);
+             return ok({{"order_amount_desc", "￥" + money::text(refund.paidFen)},
+                        {"refund_rate", refund.rate},
+                        {"order_refund_amount_desc", "￥" + money::text(refund.fen)},
+                        {"reserve_refund_rule", "技师派单前取消全额退款；派单后取消收取订单金额20%的服务费"},
                         {"reserve_refund_protocol", call.store.addresses().apiBase + "page/cms?id=25"}});
          }},
         {"GET", "third_party/api/remind/order",
          [](SandboxCall& call) {
-             owned(call, call.user(), call.integer("orderid"));
-             return ok({{"message", "已提醒技师尽快上门"}});
+             call.store.recordReminder(owned(call, call.user(), call.integer("orderid")));
+             return ok({{"message", "已提醒技师尽快上门"}, {"show_remind", 0}});
          }},
         {"GET", "third_party/api/order/without_rating",
          [](SandboxCall& call) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <boost/json.hpp>
+#include <chrono>
 #include <cmath>
 #include <set>
 
@@ -190,6 +191,13 @@ std::string dayName(int offset) {
     return offset < 3 ? kNames[offset] : fmt::format("{}天后", offset);
 }
 
+// "12月14日": the calendar date of the day starting at `date` on the service's clock.
+std::string calendarDate(double date) {
+    const std::chrono::sys_days day{std::chrono::days{static_cast<std::int64_t>(std::floor((date + kChinaOffset) / kDay))}};
+    const std::chrono::year_month_day calendar{day};
+    return fmt::format("{}月{}日", static_cast<unsigned>(calendar.month()), static_cast<unsigned>(calendar.day()));
+}
+
 // The reservation slots of the next days: one an hour in working hours, open while in the future.
 boost::json::array timePairs(const boost::json::object& seed, double now, const std::string& price) {
     const auto& reservation = object(seed, "reservation");
@@ -216,7 +224,7 @@ boost::json::array timePairs(const boost::json::object& seed, double now, const 
                 {"sale", ""}, {"timpid", static_cast<std::int64_t>(start / slot)}, {"workernum", open ? 2 : 0}});
         }
         days.push_back(boost::json::object{{"canorder", any}, {"date", static_cast<std::int64_t>(date)},
-                                           {"datemsg", dayName(day)}, {"desc", ""}, {"name", dayName(day)},
+                                           {"datemsg", calendarDate(date)}, {"desc", ""}, {"name", dayName(day)},
                                            {"pairs", std::move(pairs)}});
     }
     return days;
@@ -332,7 +340,8 @@ std::vector<SandboxRoute> orderingRoutes() {
                  {"valueadd_list", std::move(visible)},
                  {"select_va", 0},
                  {"clean_inside_on", 1},
-                 {"reserve", boost::json::object{{"id", 1}, {"btn_desc", "预约"}, {"name", "预约洗车"}, {"pictag", "reserve"}}},
+                 // The map knows the reservation stop by its service value -100.
+                 {"reserve", boost::json::object{{"id", -100}, {"btn_desc", "预约"}, {"name", "预约洗车"}, {"pictag", "reserve"}}},
                  {"user", call.userId ? "CarOwner" : ""},
              });
              // The stop notice is present only when no order is possible: outside the service area.

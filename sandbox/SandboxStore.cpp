@@ -51,6 +51,9 @@ CREATE TABLE IF NOT EXISTS payments (
     paid INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS conversations (
     id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, source TEXT NOT NULL, token TEXT NOT NULL, started REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS reminders (order_id INTEGER PRIMARY KEY, time REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS refunds (
+    order_id INTEGER PRIMARY KEY, reason TEXT NOT NULL, amount_fen INTEGER NOT NULL, time REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS mobile_requests (
     id INTEGER PRIMARY KEY, origin_mobile TEXT NOT NULL, new_mobile TEXT NOT NULL, details TEXT NOT NULL);
 )SQL";
@@ -370,7 +373,8 @@ boost::json::object SandboxStore::orderDetail(std::int64_t order) {
         {"reserve_time_begin", find.getColumn(10).getDouble()},
         {"reserve_time_end", find.getColumn(11).getDouble()},
         {"worker_mobile", state >= 40 && state < 70 ? kWorkerMobile : ""},
-        {"show_remind", state >= 30 && state < 60 ? 1 : 0},
+        // Once the user has reminded the washer, the order offers no second reminder.
+        {"show_remind", state >= 30 && state < 60 && !reminded(order) ? 1 : 0},
         {"va_needpay", find.getColumn(16).getInt64() > 0 && find.getColumn(17).getInt64() == 0},
         {"complaint", !find.getColumn(15).getString().empty()},
         {"complaint_texts", "洗车不干净|技师迟到|态度不好"},
@@ -488,8 +492,37 @@ boost::json::object SandboxStore::storedOrder(std::int64_t order) {
                                                {"amount", money::text(paid.getColumn(1).getInt64())},
                                                {"paid", paid.getColumn(2).getInt64() != 0}});
     stored["payments"] = std::move(payments);
+    stored["reminded"] = reminded(order);
+    SQLite::Statement refund(*db_, "SELECT reason, amount_fen FROM refunds WHERE order_id = ?");
+    refund.bind(1, order);
+    if (refund.executeStep()) {
+        stored["cancel_reason"] = refund.getColumn(0).getString();
+        stored["refund"] = money::text(refund.getColumn(1).getInt64());
+    }
     stored["order"] = orderDetail(order);
     return stored;
+}
+
+bool SandboxStore::reminded(std::int64_t order) {
+    SQLite::Statement find(*db_, "SELECT 1 FROM reminders WHERE order_id = ?");
+    find.bind(1, order);
+    return find.executeStep();
+}
+
+void SandboxStore::recordReminder(std::int64_t order) {
+    SQLite::Statement add(*db_, "INSERT OR REPLACE INTO reminders (order_id, time) VALUES (?, ?)");
+    add.bind(1, order);
+    add.bind(2, now());
+    add.exec();
+}
+
+void SandboxStore::recordRefund(std::int64_t order, const std::string& reason, std::int64_t fen) {
+    SQLite::Statement add(*db_, "INSERT OR REPLACE INTO refunds (order_id, reason, amount_fen, time) VALUES (?, ?, ?, ?)");
+    add.bind(1, order);
+    add.bind(2, reason);
+    add.bind(3, fen);
+    add.bind(4, now());
+    add.exec();
 }
 
 std::vector<std::int64_t> SandboxStore::orderIds() {

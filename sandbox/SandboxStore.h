@@ -77,9 +77,14 @@ public:
     // Moves an order one state on (placed, dispatched, washing, finished); false at the end or when cancelled.
     bool advanceOrder(std::int64_t order);
     void recordState(std::int64_t order, std::int64_t state);
+    // A reminder sent to the washer; an order takes one.
+    bool reminded(std::int64_t order);
+    void recordReminder(std::int64_t order);
+    // A cancellation with its reason and the amount returned to the owner.
+    void recordRefund(std::int64_t order, const std::string& reason, std::int64_t fen);
     // What the sandbox keeps of an order, for its own controls: the detail as the application
-    // gets it, with the amount due, the rating and complaint as stored, every prepared payment
-    // and the owner's balances.
+    // gets it, with the amount due, the rating and complaint as stored, every prepared payment,
+    // the reminder, the cancellation's reason and refund, and the owner's balances.
     boost::json::object storedOrder(std::int64_t order);
     // The ids of every order, newest first.
     std::vector<std::int64_t> orderIds();

@@ -292,7 +292,7 @@ protected:
              [this](O o) { R::cancelOrderRequestWithResult(intoAnswer(o), std::to_string(ids.cancelled), "下错单了"); }, answerCode},
             {"reserveOrderRefundRequestWithResult(orderId)",
              [order](O o) { R::reserveOrderRefundRequestWithResult(intoAnswer(o), order); },
-             [](const Outcome& o) { return answerText(o, "refund_rate") == "100%"; }},
+             [](const Outcome& o) { return answerText(o, "refund_rate") == "0"; }},
             {"remindOrderRequestWithResult(orderId)", [order](O o) { R::remindOrderRequestWithResult(intoAnswer(o), order); }, answerCode},
             {"orderWithoutRatingRequestWithResult()", [](O o) { R::orderWithoutRatingRequestWithResult(intoAnswer(o)); },
              [this](const Outcome& o) { return answerText(o, "orderid") == std::to_string(ids.finished); }},

@@ -5,80 +5,24 @@
 #include <regex>
 
 #include "KMKit/KMOrderDetailModel.h"
-#include "KMKit/KMUserProfileModel.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/KMTableView.h"
 #include "app/AppDelegate.h"
-#include "ordering/KMWashOrderViewController.h"
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMPayOrderViewController.h"
-#include "platform/base/UserDefaults.h"
-#include "platform/device/ImagePicker.h"
 #include "platform/sdk/Alipay.h"
-#include "platform/sdk/MapSearch.h"
 #include "platform/sdk/WeChat.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/TextView.h"
 #include "tests/sandbox/ScreenRoadFixture.h"
-#include "tests/support/Pictures.h"
 
 namespace sandboxtest {
 namespace {
 
 using harness::text;
 
-constexpr const char* kAddress = "上海市静安区南京西路1号";
-
-class SandboxOrderRoadTest : public ScreenRoadFixture {
-protected:
-    SandboxOrderRoadTest() {
-        // The map service names every place the map stops on.
-        sdk::MapSearch::Control::setAnswerer([](const sdk::MapSearch::Request& request) -> sdk::MapSearch::Answer {
-            if (const auto* geocode = std::get_if<sdk::ReverseGeocodeRequest>(&request))
-                return sdk::ReverseGeocodeResponse{geocode->location, kAddress};
-            return sdk::PlaceSearchResponse{};
-        });
-    }
-    ~SandboxOrderRoadTest() override { sdk::MapSearch::Control::setAnswerer({}); }
-
-    // A logged-in user with one car on the home's map.
-    void homeWithACar() {
-        base::UserDefaults::standard().setBool("sp_show_car_avaliable_b", true);   // the car-type notice was seen
-        startAtHome();
-        logInThroughTheScreen();
-        auto car = std::make_shared<endpointtest::Outcome>();
-        KMBFRequest::addUserCarRequestWithResult(endpointtest::into<KMUserProfileModel>(car), -1, 201, "银色", "沪D54321",
-                                                 std::nullopt, 0, std::nullopt, 0, std::nullopt);
-        ASSERT_TRUE(answered(car));
-        ASSERT_EQ(car->error.errorCode, 0) << car->error.errorMessage;
-    }
-
-    // The wash ordered from the map with the coupon the estimate offers: nothing is due, the
-    // order-placed page opens.
-    void placeWashWithTheCoupon() {
-        openWashOrder();
-        EXPECT_TRUE(tester.has(text("洗车券"))) << "the new user's coupon pays the wash\n" << tester.tree();
-        EXPECT_TRUE(tester.has(text("共计：￥0.00"))) << tester.tree();
-        ASSERT_TRUE(tapWhenShown(text("提交订单")));
-        ASSERT_TRUE(shows(text("下单成功"))) << "the order-placed page, no payment";
-        EXPECT_TRUE(top<KMPayOrderViewController>()) << tester.tree();
-    }
-    std::string newestOrderId() {
-        const auto stored = newestOrder();
-        const auto* id = stored.contains("order") ? stored.at("order").as_object().if_contains("id") : nullptr;
-        return id && id->is_string() ? std::string(id->as_string()) : std::string();
-    }
-
-    // From the map's pin to the wash order page with the sandbox's estimate.
-    void openWashOrder() {
-        ASSERT_TRUE(tapWhenShown(text("我要洗车")));
-        ASSERT_TRUE(shows(text("提交订单")));
-        ASSERT_TRUE(top<KMWashOrderViewController>()) << tester.tree();
-        ASSERT_TRUE(tapWhenShown(text("不用了"))) << "the sandbox's marketing offer comes up over the page";
-    }
-};
+using SandboxOrderRoadTest = ScreenRoadFixture;
 
 TEST_F(SandboxOrderRoadTest, AWashPaidWithACouponIsPlacedPaid) {
     homeWithACar();
@@ -119,23 +63,7 @@ TEST_F(SandboxOrderRoadTest, TheNativeListFollowsTheOrderToItsEndAndTheComplaint
     const auto finished = std::dynamic_pointer_cast<KMOrderDetailModel>(detail->model);
     ASSERT_TRUE(finished) << detail->error.errorMessage;
     open(KMComplainViewController::create(*finished));
-    ASSERT_TRUE(tapWhenShown(text(" 技师迟到")));
-    ASSERT_TRUE(tester.type("技师晚到了一小时", harness::ofType<ui::TextView>("description"))) << tester.lastError();
-    const auto form = top<KMComplainViewController>();
-    ASSERT_TRUE(form);
-    ASSERT_TRUE(tester.tap(form->photoRemarkView->picButton1)) << tester.lastError();
-    ASSERT_TRUE(tapWhenShown(text("相册"), 0.5));
-    const auto picker = device::ImagePicker::shown();
-    ASSERT_TRUE(picker) << tester.tree();
-    picker->pick(testsupport::blockPicture(64, 64, 8));
-    env.advance(1);
-    const harness::Finder formScroll("the form", [scroll = form->bgScrollView.get()](const ui::View& view) { return &view == scroll; });
-    ASSERT_TRUE(tester.drag(formScroll, ui::Point{0, -200})) << tester.lastError();
-    env.advance(1);
-    ASSERT_TRUE(tester.tap(form->submitBtn)) << tester.lastError();
-    ASSERT_TRUE(shows(text("提交成功")));
-    ASSERT_TRUE(tapWhenShown(text("确定")));
-    EXPECT_FALSE(top<KMComplainViewController>()) << "the form closes";
+    ASSERT_NO_FATAL_FAILURE(complain(" 技师迟到", "技师晚到了一小时"));
 
     const auto stored = control("/sandbox/orders/" + order);
     EXPECT_EQ(stored.at("status"), 70);

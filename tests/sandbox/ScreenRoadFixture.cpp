@@ -5,16 +5,29 @@
 #include <boost/json/parse.hpp>
 #include <chrono>
 
+#include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/LocationCacheManager.h"
+#include "KMKit/Network/KMBFRequest.h"
 #include "app/AppDelegate.h"
 #include "app/KMHelpViewController.h"
 #include "app/KMHomeViewController.h"
+#include "ordering/KMWashOrderViewController.h"
+#include "orders/KMCancelOrderView.h"
+#include "orders/KMComplainViewController.h"
+#include "orders/KMOrderDetailViewController.h"
+#include "orders/KMOrderStateCell.h"
+#include "payment/KMOnlinePayViewController.h"
+#include "payment/KMPayOrderViewController.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/device/ImagePicker.h"
 #include "platform/device/LocationManager.h"
+#include "platform/sdk/MapSearch.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/Pictures.h"
 
 namespace sandboxtest {
 
@@ -139,6 +152,111 @@ boost::json::object ScreenRoadFixture::newestOrder() {
         return {};
     }
     return orders->as_array().front().as_object();
+}
+
+// ---- Orders placed through the screens, and their detail ----
+
+ScreenRoadFixture::~ScreenRoadFixture() { sdk::MapSearch::Control::setAnswerer({}); }
+
+void ScreenRoadFixture::homeWithACar() {
+    sdk::MapSearch::Control::setAnswerer([](const sdk::MapSearch::Request& request) -> sdk::MapSearch::Answer {
+        if (const auto* geocode = std::get_if<sdk::ReverseGeocodeRequest>(&request))
+            return sdk::ReverseGeocodeResponse{geocode->location, kAddress};
+        return sdk::PlaceSearchResponse{};
+    });
+    base::UserDefaults::standard().setBool("sp_show_car_avaliable_b", true);   // the car-type notice was seen
+    startAtHome();
+    // The map's first estimate, asked before the log-in, is answered for a user it does not
+    // know: the log-in waits for it, so that it cannot log the user out once answered.
+    ASSERT_TRUE(shows(text("我要洗车")));
+    logInThroughTheScreen();
+    auto car = std::make_shared<endpointtest::Outcome>();
+    KMBFRequest::addUserCarRequestWithResult(endpointtest::into<KMUserProfileModel>(car), -1, 201, "银色", "沪D54321",
+                                             std::nullopt, 0, std::nullopt, 0, std::nullopt);
+    ASSERT_TRUE(answered(car));
+    ASSERT_EQ(car->error.errorCode, 0) << car->error.errorMessage;
+}
+
+void ScreenRoadFixture::openWashOrder() {
+    ASSERT_TRUE(tapWhenShown(text("我要洗车")));
+    ASSERT_TRUE(shows(text("提交订单")));
+    ASSERT_TRUE(top<KMWashOrderViewController>()) << tester.tree();
+    ASSERT_TRUE(tapWhenShown(text("不用了"))) << "the sandbox's marketing offer comes up over the page";
+}
+
+void ScreenRoadFixture::placeWashWithTheCoupon() {
+    openWashOrder();
+    EXPECT_TRUE(tester.has(text("洗车券"))) << "the new user's coupon pays the wash\n" << tester.tree();
+    EXPECT_TRUE(tester.has(text("共计：￥0.00"))) << tester.tree();
+    ASSERT_TRUE(tapWhenShown(text("提交订单")));
+    ASSERT_TRUE(shows(text("下单成功"))) << "the order-placed page, no payment";
+    EXPECT_TRUE(top<KMPayOrderViewController>()) << tester.tree();
+}
+
+void ScreenRoadFixture::placeWashToPay() {
+    openWashOrder();
+    ASSERT_TRUE(tapWhenShown(text("洗车券")));
+    ASSERT_TRUE(tapWhenShown(text("暂不使用")));
+    ASSERT_TRUE(shows(text("共计：￥29.00")));
+    ASSERT_TRUE(tapWhenShown(text("提交订单")));
+    ASSERT_TRUE(shows(text("在线支付")));
+    ASSERT_TRUE(top<KMOnlinePayViewController>()) << tester.tree();
+}
+
+void ScreenRoadFixture::payWithTheBalance(const char* title) {
+    ASSERT_TRUE(top<KMOnlinePayViewController>()) << tester.tree();
+    ASSERT_TRUE(tapWhenShown(text("余额支付")));
+    ASSERT_TRUE(shows(text(title)));
+}
+
+std::string ScreenRoadFixture::newestOrderId() {
+    const auto stored = newestOrder();
+    const auto* order = stored.if_contains("order");
+    const auto* id = order && order->is_object() ? order->as_object().if_contains("id") : nullptr;
+    return id && id->is_string() ? std::string(id->as_string()) : std::string();
+}
+
+void ScreenRoadFixture::openOrderDetail(const std::string& order) {
+    auto detail = KMOrderDetailViewController::create();
+    detail->setInitData({{"id", order}});
+    open(detail);
+    ASSERT_TRUE(until([&] { return detail->orderDetail != nullptr; }, "the order's detail"));
+    ASSERT_TRUE(shows(harness::ofType<KMOrderStateCell>("a state of the order")));
+}
+
+std::vector<std::string> ScreenRoadFixture::detailButtons() {
+    std::vector<std::string> titles;
+    for (const auto& view : tester.findAll(harness::ofType<KMOrderStateCell>("a state of the order")))
+        for (const auto& button : std::static_pointer_cast<KMOrderStateCell>(view)->buttonArray)
+            titles.push_back(button->currentTitle());
+    return titles;
+}
+
+void ScreenRoadFixture::cancelFromTheDetail(const std::string& reason) {
+    ASSERT_TRUE(tapWhenShown(text("退单")));
+    ASSERT_TRUE(shows(harness::ofType<KMCancelOrderView>("the cancel pop-up")));
+    ASSERT_TRUE(tapWhenShown(text(reason)));
+    ASSERT_TRUE(tapWhenShown(text("确定")));
+}
+
+void ScreenRoadFixture::complain(const std::string& question, const std::string& description) {
+    const auto form = top<KMComplainViewController>();
+    ASSERT_TRUE(form) << tester.tree();
+    ASSERT_TRUE(tapWhenShown(text(question)));
+    ASSERT_TRUE(tester.type(description, harness::ofType<ui::TextView>("description"))) << tester.lastError();
+    ASSERT_TRUE(tester.tap(form->photoRemarkView->picButton1)) << tester.lastError();
+    ASSERT_TRUE(tapWhenShown(text("相册"), 0.5));
+    const auto picker = device::ImagePicker::shown();
+    ASSERT_TRUE(picker) << tester.tree();
+    picker->pick(testsupport::blockPicture(64, 64, 8));
+    env.advance(1);
+    const harness::Finder formScroll("the form", [scroll = form->bgScrollView.get()](const ui::View& view) { return &view == scroll; });
+    ASSERT_TRUE(tester.drag(formScroll, ui::Point{0, -200})) << tester.lastError();
+    env.advance(1);
+    ASSERT_TRUE(tester.tap(form->submitBtn)) << tester.lastError();
+    ASSERT_TRUE(shows(text("提交成功")));
+    ASSERT_TRUE(tapWhenShown(text("确定")));
+    EXPECT_FALSE(top<KMComplainViewController>()) << "the form closes";
 }
 
 }  // namespace sandboxtest

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/harness/Tester.h"
 #include "platform/ui/NavigationController.h"
@@ -55,6 +56,34 @@ protected:
     boost::json::object newestOrder();
 
     harness::Tester tester;
+
+    // ---- Orders placed through the screens, and their detail ----
+    ~ScreenRoadFixture() override;   // the map service forgets the road's answers
+
+    // Where the map service puts every place the map stops on.
+    static constexpr const char* kAddress = "上海市静安区南京西路1号";
+    // A logged-in user with one car on the home's map.
+    void homeWithACar();
+    // From the map's pin to the wash order page with the sandbox's estimate.
+    void openWashOrder();
+    // The wash ordered from the map with the coupon the estimate offers: nothing is due, the
+    // order-placed page opens.
+    void placeWashWithTheCoupon();
+    // The wash ordered with the coupon put aside: the online payment screen opens.
+    void placeWashToPay();
+    // On the online payment screen: pays with the balance and waits for the page with `title`.
+    void payWithTheBalance(const char* title);
+    // The id of the newest order the sandbox stored.
+    std::string newestOrderId();
+    // The order's detail opened as a page opens it (by {"id": ...}), shown with its states.
+    void openOrderDetail(const std::string& order);
+    // The action buttons of the detail's latest state, from left to right.
+    std::vector<std::string> detailButtons();
+    // The detail's "退单" with the reason chosen in the cancel pop-up and confirmed.
+    void cancelFromTheDetail(const std::string& reason);
+    // On the complaint form: the question, the description and a photo from the album sent;
+    // the form closes after its confirmation.
+    void complain(const std::string& question, const std::string& description);
 };
 
 }  // namespace sandboxtest
