@@ -4,6 +4,7 @@
 // the call to the washer, the complaint, and the cancellation while it is still allowed. Each
 // road ends on what the sandbox stored.
 #include <boost/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,8 @@ struct CancelCase {
     const char* refund;
     const char* cash;    // the balance at the end
 };
+
+void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
 
 class SandboxDetailCancelRoadTest : public SandboxDetailRoadTest, public ::testing::WithParamInterface<CancelCase> {};
 
