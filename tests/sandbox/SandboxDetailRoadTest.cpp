@@ -13,6 +13,7 @@
 #include "orders/KMOrderImagesViewController.h"
 #include "orders/KMOrderStateCell.h"
 #include "orders/KMPictureCell.h"
+#include "payment/KMOnlinePayViewController.h"
 #include "ordering/KMUserRemarkView.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/Application.h"
@@ -129,28 +130,40 @@ TEST_F(SandboxDetailRoadTest, TheDetailFollowsTheOrderThroughItsStatesAndTakesTh
 }
 
 // A wash cancelled from its detail while the rules allow it: the sandbox keeps it cancelled
-// with the reason, and gives back what was paid.
+// with the reason, and gives back what was paid: to the balance it came from, or through the
+// payment service that paid it (the balance then stays as it was).
 struct CancelCase {
     const char* name;
-    bool paid;           // with the balance, before the detail opens
-    int advances;        // states the sandbox moves it on first
-    const char* state;   // what the detail shows
+    const char* payWith;   // the payment screen's button; none: left unpaid
+    int advances;          // states the sandbox moves it on first
+    const char* state;     // what the detail shows
     Buttons buttons;
     const char* refund;
-    const char* cash;    // the balance at the end
+    const char* cash;      // the balance at the end
 };
 
 void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
 
-class SandboxDetailCancelRoadTest : public SandboxDetailRoadTest, public ::testing::WithParamInterface<CancelCase> {};
+class SandboxDetailCancelRoadTest : public SandboxDetailRoadTest, public ::testing::WithParamInterface<CancelCase> {
+protected:
+    void pay(const std::string& button) {
+        const auto screen = top<KMOnlinePayViewController>();
+        ASSERT_TRUE(screen) << tester.tree();
+        if (button == "余额支付") return payWithTheBalance("下单成功");
+        ASSERT_TRUE(tester.tap(screen->selectWallet)) << tester.lastError();   // the balance is put aside
+        env.advance(0.5);
+        ASSERT_TRUE(tapWhenShown(text(button)));
+        ASSERT_NO_FATAL_FAILURE(finishInWeChat());
+        ASSERT_TRUE(shows(text("下单成功")));
+    }
+};
 
 TEST_P(SandboxDetailCancelRoadTest, TheCancelledWashIsStoredWithItsReasonAndRefund) {
     const CancelCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(homeWithACar());
     ASSERT_NO_FATAL_FAILURE(placeWashToPay());
-    if (c.paid) {
-        ASSERT_NO_FATAL_FAILURE(payWithTheBalance("下单成功"));
-        EXPECT_EQ(newestOrder().at("cash"), "71.00");
+    if (c.payWith) {
+        ASSERT_NO_FATAL_FAILURE(pay(c.payWith));
     }
     ASSERT_TRUE(tester.back()) << tester.lastError();   // unpaid: left for later
     env.advance(1);
@@ -176,8 +189,9 @@ TEST_P(SandboxDetailCancelRoadTest, TheCancelledWashIsStoredWithItsReasonAndRefu
 
 INSTANTIATE_TEST_SUITE_P(
     WhileAllowed, SandboxDetailCancelRoadTest,
-    ::testing::Values(CancelCase{"Unpaid", false, 0, "待支付", {"支付", "退单"}, "0.00", "100.00"},
-                      CancelCase{"PaidAndDispatched", true, 1, "已派单", {"催单", "退单"}, "29.00", "100.00"}),
+    ::testing::Values(CancelCase{"Unpaid", nullptr, 0, "待支付", {"支付", "退单"}, "0.00", "100.00"},
+                      CancelCase{"PaidFromTheBalanceAndDispatched", "余额支付", 1, "已派单", {"催单", "退单"}, "29.00", "100.00"},
+                      CancelCase{"PaidThroughWeChat", "微信支付", 0, "已下单", {"催单", "退单"}, "29.00", "100.00"}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,19 +2,14 @@
 // each payment service, followed through its states in the native order list, and complained
 // about once finished; each road ends on what the sandbox stored.
 #include <boost/json.hpp>
-#include <regex>
 
 #include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/KMTableView.h"
-#include "app/AppDelegate.h"
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMPayOrderViewController.h"
-#include "platform/sdk/Alipay.h"
-#include "platform/sdk/WeChat.h"
-#include "platform/ui/Application.h"
 #include "tests/sandbox/ScreenRoadFixture.h"
 
 namespace sandboxtest {
@@ -111,26 +106,7 @@ struct PaymentCase {
     const char* cash;        // the balance afterwards
 };
 
-class SandboxPaymentRoadTest : public SandboxOrderRoadTest, public ::testing::WithParamInterface<PaymentCase> {
-protected:
-    void finishInAlipay() {
-        const auto& payments = sdk::Alipay::shared().payments();
-        ASSERT_TRUE(until([&] { return !payments.empty(); }, "the payment handed to Alipay"));
-        ASSERT_EQ(payments.size(), 1u);
-        std::smatch trade;
-        ASSERT_TRUE(std::regex_search(payments.back().orderString, trade, std::regex("out_trade_no=\"([0-9a-f]{32})\"")))
-            << payments.back().orderString;
-        EXPECT_EQ(postControl("/sandbox/pay/" + trade[1].str()).at("code"), 0);
-        ui::Application::shared().receiveURL(sdk::Alipay::returnURL(AppDelegate::kAlipayScheme, "9000"), "com.alipay.iphoneclient");
-    }
-    void finishInWeChat() {
-        const auto& requests = sdk::WeChat::shared().payRequests();
-        ASSERT_TRUE(until([&] { return !requests.empty(); }, "the payment handed to WeChat"));
-        ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(postControl("/sandbox/pay/" + requests.back().prepayId).at("code"), 0);
-        ui::Application::shared().receiveURL(sdk::WeChat::returnURL("wxsandbox", "pay", 0), "com.tencent.xin");
-    }
-};
+class SandboxPaymentRoadTest : public SandboxOrderRoadTest, public ::testing::WithParamInterface<PaymentCase> {};
 
 TEST_P(SandboxPaymentRoadTest, AWashIsPaidAndTheSandboxHoldsThePayment) {
     const PaymentCase& c = GetParam();

@@ -4,6 +4,7 @@
 
 #include <boost/json/parse.hpp>
 #include <chrono>
+#include <regex>
 
 #include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/KMUserProfileModel.h"
@@ -23,7 +24,10 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/device/LocationManager.h"
+#include "platform/sdk/Alipay.h"
 #include "platform/sdk/MapSearch.h"
+#include "platform/sdk/WeChat.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
@@ -207,6 +211,25 @@ void ScreenRoadFixture::payWithTheBalance(const char* title) {
     ASSERT_TRUE(top<KMOnlinePayViewController>()) << tester.tree();
     ASSERT_TRUE(tapWhenShown(text("余额支付")));
     ASSERT_TRUE(shows(text(title)));
+}
+
+void ScreenRoadFixture::finishInAlipay() {
+    const auto& payments = sdk::Alipay::shared().payments();
+    ASSERT_TRUE(until([&] { return !payments.empty(); }, "the payment handed to Alipay"));
+    ASSERT_EQ(payments.size(), 1u);
+    std::smatch trade;
+    ASSERT_TRUE(std::regex_search(payments.back().orderString, trade, std::regex("out_trade_no=\"([0-9a-f]{32})\"")))
+        << payments.back().orderString;
+    EXPECT_EQ(postControl("/sandbox/pay/" + trade[1].str()).at("code"), 0);
+    ui::Application::shared().receiveURL(sdk::Alipay::returnURL(AppDelegate::kAlipayScheme, "9000"), "com.alipay.iphoneclient");
+}
+
+void ScreenRoadFixture::finishInWeChat() {
+    const auto& requests = sdk::WeChat::shared().payRequests();
+    ASSERT_TRUE(until([&] { return !requests.empty(); }, "the payment handed to WeChat"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(postControl("/sandbox/pay/" + requests.back().prepayId).at("code"), 0);
+    ui::Application::shared().receiveURL(sdk::WeChat::returnURL("wxsandbox", "pay", 0), "com.tencent.xin");
 }
 
 std::string ScreenRoadFixture::newestOrderId() {

@@ -73,6 +73,11 @@ protected:
     void placeWashToPay();
     // On the online payment screen: pays with the balance and waits for the page with `title`.
     void payWithTheBalance(const char* title);
+    // The payment services as the user meets them once the application handed the payment
+    // over: the service tells the sandbox the trade was paid, then hands control back to the
+    // application with its result.
+    void finishInAlipay();
+    void finishInWeChat();
     // The id of the newest order the sandbox stored.
     std::string newestOrderId();
     // The order's detail opened as a page opens it (by {"id": ...}), shown with its states.
