@@ -1,5 +1,6 @@
 // Placed orders: list, detail, cancellation and refund, reminder, rating and sharing.
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
 
 #include <boost/json.hpp>
 
@@ -38,7 +39,7 @@ std::int64_t stateOf(SandboxStore& store, std::int64_t order) {
 // less the service fee of a reservation whose washer is already dispatched.
 struct Refund {
     std::int64_t paidFen = 0;
-    const char* rate = "0";   // the fee's share, as the refund terms send it
+    std::string rate = "0";   // the fee's share, as the refund terms send it
     std::int64_t fen = 0;
 };
 
@@ -51,7 +52,7 @@ Refund refundFor(SandboxStore& store, std::int64_t order) {
     refund.paidFen = state >= kPaid ? find.getColumn(2).getInt64() : 0;
     refund.fen = refund.paidFen;
     if (find.getColumn(0).getInt64() == kReservation && state >= kDispatched) {
-        refund.rate = "0.2";
+        refund.rate = fmt::format("{}", kFeePercent / 100.0);
         refund.fen -= refund.paidFen * kFeePercent / 100;
     }
     return refund;
@@ -115,7 +116,7 @@ std::vector<SandboxRoute> orderRoutes() {
              return ok({{"order_amount_desc", "￥" + money::text(refund.paidFen)},
                         {"refund_rate", refund.rate},
                         {"order_refund_amount_desc", "￥" + money::text(refund.fen)},
-                        {"reserve_refund_rule", "技师派单前取消全额退款；派单后取消收取订单金额20%的服务费"},
+                        {"reserve_refund_rule", fmt::format("技师派单前取消全额退款；派单后取消收取订单金额{}%的服务费", kFeePercent)},
                         {"reserve_refund_protocol", call.store.addresses().apiBase + "page/cms?id=25"}});
          }},
         {"GET", "third_party/api/remind/order",

@@ -3,6 +3,7 @@
 // The road ends on what the sandbox stored: the reserved slot, the payment, and the refund.
 #include <boost/json.hpp>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ protected:
             return nullptr;
         }
         const auto& tomorrow = *picker->timeArray[1];
+        EXPECT_EQ(tomorrow.name, "明天");
+        EXPECT_TRUE(std::regex_match(tomorrow.datemsg.value_or(""), std::regex("[0-9]{1,2}月[0-9]{1,2}日"))) << "the day's date";
         EXPECT_TRUE(tester.tap(text(tomorrow.name.value_or("") + " " + tomorrow.datemsg.value_or("")))) << tester.lastError();
         env.advance(0.5);
         EXPECT_TRUE(tester.tap(text(time))) << tester.lastError();
