@@ -6,9 +6,14 @@
 #include <chrono>
 #include <regex>
 
+#include "KMKit/KMCouponListModel.h"
+#include "KMKit/KMCouponModel.h"
+#include "KMKit/KMOrderAddModel.h"
 #include "KMKit/KMOrderDetailModel.h"
+#include "KMKit/KMUserCarModel.h"
 #include "KMKit/KMUserProfileModel.h"
 #include "KMKit/LocationCacheManager.h"
+#include "KMKit/Network/KMAddOrder.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "app/AppDelegate.h"
 #include "app/KMHelpViewController.h"
@@ -280,6 +285,48 @@ void ScreenRoadFixture::complain(const std::string& question, const std::string&
     ASSERT_TRUE(shows(text("提交成功")));
     ASSERT_TRUE(tapWhenShown(text("确定")));
     EXPECT_FALSE(top<KMComplainViewController>()) << "the form closes";
+}
+
+// ---- Steps of the web tabs' roads ----
+
+std::string ScreenRoadFixture::placeOrderThroughTheAPI(bool withCoupon) {
+    using endpointtest::into;
+    auto car = std::make_shared<endpointtest::Outcome>();
+    KMBFRequest::addUserCarRequestWithResult(into<KMUserProfileModel>(car), -1, 201, "银色", "沪D54321", std::nullopt, 0,
+                                             std::nullopt, 0, std::nullopt);
+    if (!answered(car) || car->error.errorCode != 0 || KMUserProfileModel::sharedModel()->userCarArray.empty()) {
+        ADD_FAILURE() << "the car was not added: " << car->error.errorMessage;
+        return {};
+    }
+    KMAddOrder info;
+    info.order_lat = kCityLat;
+    info.order_lon = kCityLon;
+    info.carId = KMUserProfileModel::sharedModel()->userCarArray.front()->carId;
+    info.address = "静安寺";
+    if (withCoupon) {
+        auto coupons = std::make_shared<endpointtest::Outcome>();
+        KMBFRequest::couponListRequestWithResult(into<KMCouponListModel>(coupons), std::nullopt);
+        const auto list = answered(coupons) ? std::dynamic_pointer_cast<KMCouponListModel>(coupons->model) : nullptr;
+        if (!list || list->coupons.empty()) {
+            ADD_FAILURE() << "the new user has no coupon: " << coupons->error.errorMessage;
+            return {};
+        }
+        info.couponId = list->coupons.front()->couponId;
+    }
+    auto placed = std::make_shared<endpointtest::Outcome>();
+    KMBFRequest::addOrderRequestWithResult(into<KMOrderAddModel>(placed), info);
+    const auto order = answered(placed) ? std::dynamic_pointer_cast<KMOrderAddModel>(placed->model) : nullptr;
+    if (!order || !order->order || !order->order->orderId) {
+        ADD_FAILURE() << "the order was not placed: " << placed->error.errorMessage;
+        return {};
+    }
+    return *order->order->orderId;
+}
+
+void ScreenRoadFixture::finishOrder(const std::string& orderId) {
+    for (int step = 0; step < 6 && control("/sandbox/orders/" + orderId).at("status") != 70; ++step)
+        EXPECT_EQ(postControl("/sandbox/orders/" + orderId + "/advance").at("code"), 0);
+    EXPECT_EQ(control("/sandbox/orders/" + orderId).at("status"), 70);
 }
 
 }  // namespace sandboxtest

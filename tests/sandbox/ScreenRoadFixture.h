@@ -89,6 +89,14 @@ protected:
     // On the complaint form: the question, the description and a photo from the album sent;
     // the form closes after its confirmation.
     void complain(const std::string& question, const std::string& description);
+
+    // ---- Steps of the web tabs' roads ----
+    // A car added and a wash placed through the request layer for the logged-in user, paid by
+    // the new user's coupon or left awaiting payment; the order's id ("" and a failure when
+    // the sandbox refused).
+    std::string placeOrderThroughTheAPI(bool withCoupon);
+    // Moves the order on through the sandbox's control until it is finished.
+    void finishOrder(const std::string& orderId);
 };
 
 }  // namespace sandboxtest
