@@ -67,10 +67,23 @@ protected:
         return value;
     }
 
+    // A web view loading the address; the test ends once its page's API calls are answered,
+    // so that none is cut off with the sandbox.
+    std::shared_ptr<KMBridgedWebView> loadPage(const std::string& address) {
+        auto webView = ui::make<KMBridgedWebView>(ui::Rect(0, 0, 320, 480));
+        webView->loadRequest({address});
+        pages_.push_back(webView);
+        return webView;
+    }
+    void TearDown() override {
+        for (const auto& webView : pages_)
+            evaluateWhenReady(*webView, "!window.kamuroSandboxPage || window.kamuroSandboxPage.busy === 0 ? 'quiet' : null");
+        ScreenRoadFixture::TearDown();
+    }
+
     // The tabs' page for the part after "#", once the bridge has reached it.
     std::shared_ptr<KMBridgedWebView> tabPage(const std::string& hash) {
-        auto webView = ui::make<KMBridgedWebView>(ui::Rect(0, 0, 320, 480));
-        webView->loadRequest({server->origin() + "appv2/" + hash});
+        auto webView = loadPage(server->origin() + "appv2/" + hash);
         EXPECT_NE(evaluateWhenReady(*webView, "JSON.stringify(window.kamuroSandboxPage.device)"), "(nothing)");
         return webView;
     }
@@ -88,6 +101,9 @@ protected:
         EXPECT_EQ(answered, R"({"code":0,"message":"Success"})") << "the page keeps the answer";
         return RecordedOpenNative::commands().back();
     }
+
+private:
+    std::vector<std::shared_ptr<KMBridgedWebView>> pages_;
 };
 
 TEST_F(SandboxPagesTest, TheTabPagesLoadTheirStateFromTheAddressAndTalkThroughTheBridge) {
@@ -102,8 +118,7 @@ TEST_F(SandboxPagesTest, TheTabPagesLoadTheirStateFromTheAddressAndTalkThroughTh
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.act);
-        auto webView = ui::make<KMBridgedWebView>(ui::Rect(0, 0, 320, 480));
-        webView->loadRequest({server->origin() + "appv2/" + c.address});
+        auto webView = loadPage(server->origin() + "appv2/" + c.address);
         // The page asked the application for the device's information and got it.
         EXPECT_EQ(evaluateWhenReady(*webView, "window.kamuroSandboxPage.device && window.kamuroSandboxPage.device.data.os"), "ios");
         EXPECT_EQ(evaluateWhenReady(*webView, "window.kamuroSandboxPage.act"), c.act);
@@ -123,8 +138,7 @@ TEST_F(SandboxPagesTest, TheHelpAgreementAndMessagePagesGetTheBridge) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
-        auto webView = ui::make<KMBridgedWebView>(ui::Rect(0, 0, 320, 480));
-        webView->loadRequest({c.address});
+        auto webView = loadPage(c.address);
         EXPECT_EQ(evaluateWhenReady(*webView, "typeof window.KamuroWebBridge === 'object' ? document.title : null"), c.title);
     }
 }
@@ -199,8 +213,7 @@ TEST_F(SandboxPagesTest, TheNewestOrderOpensOnceListedAndNothingOpensWithoutALis
     logIn();
     const std::string order = placeOrderThroughTheAPI(true);
     // The tap runs as the page starts, before the bridge has reached it.
-    auto early = ui::make<KMBridgedWebView>(ui::Rect(0, 0, 320, 480));
-    early->loadRequest({server->origin() + "appv2/#act=order_list&km=1"});
+    auto early = loadPage(server->origin() + "appv2/#act=order_list&km=1");
     ASSERT_NE(evaluateWhenReady(*early, "window.kamuroSandboxPage ? 'page' : null"), "(nothing)");
     EXPECT_EQ(commandAfter(*early, "window.kamuroSandboxPage.openNewestOrder()"),
               boost::json::parse(R"({"name":"order_detail","data":{"id":")" + order + R"("}})"));

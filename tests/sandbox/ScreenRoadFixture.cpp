@@ -329,4 +329,62 @@ void ScreenRoadFixture::finishOrder(const std::string& orderId) {
     EXPECT_EQ(control("/sandbox/orders/" + orderId).at("status"), 70);
 }
 
+std::shared_ptr<KMWebTabViewController> ScreenRoadFixture::openWebTab(const std::string& title) {
+    const auto home = KMHomeViewController::getHomeViewController();
+    if (!home || !tapWhenShown(text(title))) {
+        ADD_FAILURE() << "no home tab " << title;
+        return nullptr;
+    }
+    std::shared_ptr<KMWebTabViewController> tab;
+    const bool selected = until([&] {
+        tab = std::dynamic_pointer_cast<KMWebTabViewController>(home->selectedViewController());
+        return tab && tab->webView;
+    }, "the web page of the tab " + title);
+    if (!selected) return nullptr;
+    if (onPage(*tab->webView, "window.kamuroSandboxPage && window.kamuroSandboxPage.device && 'ready'") != "ready") return nullptr;
+    return tab;
+}
+
+std::string ScreenRoadFixture::onPage(KMBridgedWebView& page, const std::string& script) {
+    // Shared with the evaluation, which may answer after this step has given up.
+    struct Asking {
+        std::optional<std::string> result;
+        bool pending = false;
+    };
+    const auto asking = std::make_shared<Asking>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // One evaluation at a time, the application going on in between: a stream of evaluations
+    // would keep the run loop from the page's own work.
+    while (std::chrono::steady_clock::now() < deadline) {
+        asking->pending = true;
+        page.evaluateJavaScript(script, [asking](const std::optional<std::string>& value) {
+            asking->pending = false;
+            if (value && !value->empty() && *value != "null" && *value != "undefined" && *value != "false")
+                asking->result = value;
+        });
+        base::RunLoop::main().runUntil([&] { return !asking->pending; }, 1.0);
+        if (asking->result) return *asking->result;
+        env.runBackground();
+        base::RunLoop::main().runUntil([] { return false; }, 0.01);
+        env.advance(0.05);
+    }
+    ADD_FAILURE() << "never came: the page's " << script << "\n" << tester.tree();
+    return {};
+}
+
+void ScreenRoadFixture::tapOnPage(KMBridgedWebView& page, const std::string& script) {
+    page.evaluateJavaScript(script, {});
+    env.advance(0.1);
+}
+
+void ScreenRoadFixture::TearDown() {
+    const auto home = KMHomeViewController::getHomeViewController();
+    if (!home) return;
+    for (const auto& page : home->viewControllers()) {
+        const auto tab = std::dynamic_pointer_cast<KMWebTabViewController>(page);
+        if (tab && tab->webView && !tab->webView->currentURL().empty())
+            onPage(*tab->webView, "!window.kamuroSandboxPage || window.kamuroSandboxPage.busy === 0 ? 'quiet' : null");
+    }
+}
+
 }  // namespace sandboxtest

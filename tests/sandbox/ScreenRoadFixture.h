@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KMUIKit/BridgedWebView/KMWebTabViewController.h"
 #include "platform/harness/Tester.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/sandbox/SandboxFixture.h"
@@ -97,6 +98,20 @@ protected:
     std::string placeOrderThroughTheAPI(bool withCoupon);
     // Moves the order on through the sandbox's control until it is finished.
     void finishOrder(const std::string& orderId);
+    // Selects the home's web tab of that title and waits until its page came from the sandbox
+    // and has the bridge; nullptr (and a failure) otherwise. The application must run with
+    // "bridge_allow_http" on.
+    std::shared_ptr<KMWebTabViewController> openWebTab(const std::string& title);
+    // What the script gives on the page once it gives something (neither null, undefined nor
+    // false); "" and a failure when it never does.
+    std::string onPage(KMBridgedWebView& page, const std::string& script);
+    // Runs the script on the page once, as a person's tap on one of its rows.
+    void tapOnPage(KMBridgedWebView& page, const std::string& script);
+    // The road ends once the pages of the home's tabs have their API calls answered (they
+    // load their lists again whenever they come back on screen), so that none is cut off
+    // with the sandbox.
+    void TearDown() override;
+
 };
 
 }  // namespace sandboxtest
