@@ -27,8 +27,6 @@ namespace {
 using harness::into;
 using harness::text;
 
-constexpr const char* kAddress = "上海市静安区南京西路1号";
-
 class SandboxWebTabsRoadTest : public ScreenRoadFixture {
 protected:
     SandboxWebTabsRoadTest() {
@@ -40,10 +38,11 @@ protected:
             return sdk::PlaceSearchResponse{};
         });
     }
-    ~SandboxWebTabsRoadTest() override { sdk::MapSearch::Control::setAnswerer({}); }
-
     void loggedInAtHome() {
         startAtHome();
+        // The map's first estimate is answered before the log-in, so that its answer for an
+        // unknown user cannot log the user out afterwards.
+        ASSERT_TRUE(shows(text("我要洗车")));
         logInThroughTheScreen();
     }
     // The page's value of the expression over `page` (window.kamuroSandboxPage).
