@@ -268,10 +268,14 @@ std::int64_t placeOrder(SandboxCall& call, std::int64_t user, std::int64_t type,
     return order;
 }
 
-// Uses the user's discounts named in the list and answers their sum in fen.
+// Uses the user's discounts named in the list and answers their sum in fen. An entry is the
+// discount's id, or, as a wash order sends it, its service's type id, ".", and its id.
 std::int64_t useDiscounts(SandboxCall& call, std::int64_t user, const std::string& list) {
     std::int64_t fen = 0;
-    for (const auto& id : split(list)) {
+    for (const auto& entry : split(list)) {
+        const std::size_t dot = entry.rfind('.');
+        if (dot != std::string::npos) toInteger(entry.substr(0, dot), "discounts");
+        const std::string id = dot == std::string::npos ? entry : entry.substr(dot + 1);
         SQLite::Statement find(call.store.db(), "SELECT value_fen FROM discounts WHERE id = ? AND user_id = ? AND used = 0");
         find.bind(1, toInteger(id, "discounts"));
         find.bind(2, user);

@@ -7,6 +7,7 @@
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 #include "KMUIKit/BridgedWebView/KMOpenMessageUrlController.h"
 #include "account/KMAddUserCarViewController.h"
+#include "app/KMHomeViewController.h"
 #include "ordering/KMDiscountMapViewController.h"
 #include "ordering/KMOrderMapViewController.h"
 #include "ordering/KMUseCashMapViewController.h"
@@ -18,7 +19,6 @@
 #include "platform/base/Settings.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/sdk/MapSearch.h"
-#include "platform/ui/TextField.h"
 #include "tests/sandbox/ScreenRoadFixture.h"
 
 namespace sandboxtest {
@@ -40,9 +40,6 @@ protected:
     }
     void loggedInAtHome() {
         startAtHome();
-        // The map's first estimate is answered before the log-in, so that its answer for an
-        // unknown user cannot log the user out afterwards.
-        ASSERT_TRUE(shows(text("我要洗车")));
         logInThroughTheScreen();
     }
     // The page's value of the expression over `page` (window.kamuroSandboxPage).
@@ -202,6 +199,56 @@ TEST_F(SandboxWebTabsRoadTest, TheWalletsCouponPaysAWashOrderedFromItsMap) {
     EXPECT_EQ(stored.at("price"), "0.00");
     EXPECT_EQ(stored.at("order").at("location"), kAddress);
     EXPECT_EQ(control("/sandbox/orders").at("orders").as_array().size(), 2u);
+}
+
+// The discount's and the service's map screens lead to a wash order with that service (and
+// that discount), which the sandbox stores with its price once a payment service paid it.
+TEST_F(SandboxWebTabsRoadTest, TheWalletsDiscountAndServiceOrderAWashWithTheirService) {
+    struct Case {
+        const char* tap;
+        const char* price;   // what the stored order cost: the wash, the best wax, less the discount
+        bool alipay;         // else WeChat Pay
+    };
+    const Case cases[] = {
+        {"useDiscount(page.discounts[0])", "109.00", true},
+        {"useCash(1)", "119.00", false},
+    };
+    loggedInAtHome();
+    placeOrderThroughTheAPI(true);   // a car to wash; the coupon is used up
+    const auto tab = openWebTab("钱包");
+    ASSERT_TRUE(tab);
+    ASSERT_EQ(pageValue(*tab, "page.discounts && String(page.discounts.length)"), "1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tap);
+        tapRow(*tab, c.tap);
+        ASSERT_TRUE(tapWhenShown(text(KMOrderMapViewController::kWashButtonTitle)));
+        ASSERT_TRUE(shows(text("提交订单")));
+        ASSERT_TRUE(tapWhenShown(text("不用了"))) << "the sandbox's marketing offer comes up over the page";
+        EXPECT_TRUE(tester.has(text("精品蜡"))) << "the service comes chosen\n" << tester.tree();
+        ASSERT_TRUE(tapWhenShown(text("提交订单")));
+        ASSERT_TRUE(shows(text("在线支付")));
+        const auto pay = top<KMOnlinePayViewController>();
+        ASSERT_TRUE(pay) << tester.tree();
+        ASSERT_TRUE(tester.tap(pay->selectWallet)) << tester.lastError();   // the balance is put aside
+        env.advance(0.5);
+        ASSERT_TRUE(tapWhenShown(text(c.alipay ? "支付宝支付" : "微信支付")));
+        if (c.alipay) finishInAlipay();
+        else finishInWeChat();
+        ASSERT_TRUE(shows(text("下单成功")));
+
+        const auto stored = newestOrder();
+        EXPECT_EQ(stored.at("status"), 30) << "paid";
+        EXPECT_EQ(stored.at("price"), c.price);
+        EXPECT_EQ(stored.at("order").at("server_items_desc"), "洗车+打蜡");
+        EXPECT_EQ(stored.at("cash"), "100.00") << "the balance is untouched";
+        const auto& payments = stored.at("payments").as_array();
+        ASSERT_EQ(payments.size(), 1u);
+        EXPECT_EQ(payments.front().at("platform"), c.alipay ? 1 : 2);
+        EXPECT_EQ(payments.front().at("amount"), c.price);
+        EXPECT_EQ(payments.front().at("paid"), true);
+        KMHomeViewController::goHomeViewController();
+        env.advance(1);
+    }
 }
 
 TEST_F(SandboxWebTabsRoadTest, TheMessagesTabOpensAMessageAndMarksItRead) {

@@ -121,6 +121,9 @@ void ScreenRoadFixture::startAtHome() {
     ASSERT_TRUE(tapWhenShown("IconCloseBanner", 1.5));
     ASSERT_TRUE(tapWhenShown("确认", 1));
     ASSERT_TRUE(KMHomeViewController::getHomeViewController()) << tester.tree();
+    // The map's first estimate is answered for a user the sandbox does not know yet: a log-in
+    // waits for it, so that it cannot log the user out once answered.
+    ASSERT_TRUE(shows(text("我要洗车")));
 }
 
 void ScreenRoadFixture::logInThroughTheScreen() {

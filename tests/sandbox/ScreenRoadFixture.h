@@ -42,7 +42,8 @@ protected:
     }
 
     // A user who walked the start-up road before starts on the home; what the home shows over
-    // itself at first (the sandbox's banners, its notice) is closed.
+    // itself at first (the sandbox's banners, its notice) is closed, and the map's first
+    // estimate has come.
     void startAtHome();
     // From the home's user button through the log-in screen with the code the sandbox issued.
     void logInThroughTheScreen();
