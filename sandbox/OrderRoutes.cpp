@@ -60,9 +60,10 @@ Refund refundFor(SandboxStore& store, std::int64_t order) {
 
 // Money paid through a payment service goes back through it; the rest returns to the balance.
 void returnMoney(SandboxStore& store, std::int64_t order, std::int64_t fen) {
-    SQLite::Statement service(store.db(), "SELECT 1 FROM payments WHERE order_id = ? AND paid = 1");
+    SQLite::Statement service(store.db(), "SELECT coalesce(sum(amount_fen), 0) FROM payments WHERE order_id = ? AND paid = 1");
     service.bind(1, order);
-    if (fen <= 0 || service.executeStep()) return;
+    if (service.executeStep()) fen -= service.getColumn(0).getInt64();
+    if (fen <= 0) return;
     SQLite::Statement credit(store.db(),
                              "UPDATE users SET cash_fen = cash_fen + ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
     credit.bind(1, fen);

@@ -39,22 +39,10 @@ Due dueFor(SandboxCall& call, const std::string& key) {
     return Due{order, find.getColumn(0).getInt64(), find.getColumn(1).getInt64()};
 }
 
-// Takes the amount from the user's balance (cash first, then the bonus wallet when allowed);
-// false, with nothing taken, when it does not cover it.
-bool payFromBalance(SandboxCall& call, std::int64_t fen, bool useWallet) {
-    SQLite::Statement find(call.store.db(), "SELECT cash_fen, wallet_fen FROM users WHERE id = ?");
-    find.bind(1, call.user());
-    if (!find.executeStep()) return false;
-    const std::int64_t cash = find.getColumn(0).getInt64();
-    const std::int64_t wallet = useWallet ? find.getColumn(1).getInt64() : 0;
-    find.reset();
-    if (cash + wallet < fen) return false;
-    const std::int64_t fromCash = std::min(cash, fen);
-    SQLite::Statement take(call.store.db(), "UPDATE users SET cash_fen = cash_fen - ?, wallet_fen = wallet_fen - ? WHERE id = ?");
-    take.bind(1, fromCash);
-    take.bind(2, fen - fromCash);
-    take.bind(3, call.user());
-    take.exec();
+// Takes the amount from the user's cash; false, with nothing taken, when it does not cover it.
+bool payFromBalance(SandboxCall& call, std::int64_t fen) {
+    if (call.store.cashOf(call.user()) < fen) return false;
+    call.store.takeCash(call.user(), fen);
     return true;
 }
 
@@ -87,15 +75,19 @@ std::vector<SandboxRoute> paymentAndChatRoutes() {
              const Due due = dueFor(call, "orderid");
              const auto platform = call.optionalInteger("pay_platform");
              const bool useDeposit = call.integer("use_deposit_money") == 1;
-             const bool useWallet = call.integer("use_wallet") == 1;
+             call.integer("use_wallet");   // asked for, though no part of the bonus wallet is offered
              if (due.state != kAwaitingPayment) throw SandboxError(codes::kRefused, "订单无需支付");
              boost::json::object answer = ok({{"order", call.store.orderDetail(due.order)},
                                               {"pay_detail", call.store.payDetail(due.order)}});
-             if (useDeposit && payFromBalance(call, due.fen, useWallet)) {
+             if (useDeposit && payFromBalance(call, due.fen)) {
                  markPaid(call.store, due.order);
                  answer["order"] = call.store.orderDetail(due.order);
                  return answer;
              }
+             // The balance pays what it can; the payment service is asked for the rest, and the
+             // balance's share is taken once that payment completes.
+             const std::int64_t fromBalance = useDeposit ? call.store.cashOf(call.user()) : 0;
+             const std::int64_t rest = due.fen - fromBalance;
              if (!platform || (*platform != kAlipay && *platform != kWeixin)) throw SandboxError(codes::kRefused, "余额不足");
              // A prepared payment: the payment stand-in completes it by posting its trade number
              // to the sandbox, as the payment service would notify the server.
@@ -104,13 +96,13 @@ std::vector<SandboxRoute> paymentAndChatRoutes() {
              save.bind(1, trade);
              save.bind(2, due.order);
              save.bind(3, *platform);
-             save.bind(4, due.fen);
+             save.bind(4, rest);
              save.exec();
              const std::string notify = call.store.addresses().origin + "sandbox/pay/" + trade;
              answer["platformid"] = *platform;
              if (*platform == kAlipay) {
                  answer["alipay"] = fmt::format("out_trade_no=\"{}\"&total_fee=\"{}\"&notify_url=\"{}\"", trade,
-                                                money::text(due.fen), notify);
+                                                money::text(rest), notify);
              } else {
                  answer["weixin"] = boost::json::object{{"appid", "wxsandbox"}, {"partnerid", "sandbox"},
                                                         {"prepayid", trade}, {"noncestr", call.store.randomToken()},
@@ -124,9 +116,9 @@ std::vector<SandboxRoute> paymentAndChatRoutes() {
          [](SandboxCall& call) {
              const Due due = dueFor(call, "orderid");
              call.integer("use_deposit_money");
-             const bool useWallet = call.integer("use_wallet") == 1;
+             call.integer("use_wallet");   // asked for, though no part of the bonus wallet is offered
              if (due.state != kAwaitingPayment) throw SandboxError(codes::kRefused, "订单无需支付");
-             if (!payFromBalance(call, due.fen, useWallet)) throw SandboxError(codes::kRefused, "余额不足");
+             if (!payFromBalance(call, due.fen)) throw SandboxError(codes::kRefused, "余额不足");
              markPaid(call.store, due.order);
              return ok({{"order", call.store.orderDetail(due.order)}});
          }},

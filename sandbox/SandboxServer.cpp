@@ -237,16 +237,22 @@ void SandboxServer::Impl::handleControl(const std::string& path, const httplib::
         if (std::regex_match(path, match, kPay)) {
             if (request.method != "POST") return answerError(response, codes::kWrongMethod, "只接受 POST", 405);
             SQLite::Transaction transaction(store->db());
-            SQLite::Statement find(store->db(), "SELECT order_id, paid FROM payments WHERE trade = ?");
+            SQLite::Statement find(store->db(),
+                                   "SELECT p.order_id, p.paid, o.user_id, o.price_fen - p.amount_fen FROM payments p "
+                                   "JOIN orders o ON o.id = p.order_id WHERE p.trade = ?");
             find.bind(1, match[1].str());
             if (!find.executeStep()) return answerError(response, codes::kNotFound, "没有这笔支付", 404);
             const std::int64_t order = find.getColumn(0).getInt64();
             const bool already = find.getColumn(1).getInt64() != 0;
+            const std::int64_t user = find.getColumn(2).getInt64();
+            const std::int64_t balanceShare = find.getColumn(3).getInt64();
             find.reset();
             if (!already) {
                 SQLite::Statement paid(store->db(), "UPDATE payments SET paid = 1 WHERE trade = ?");
                 paid.bind(1, match[1].str());
                 paid.exec();
+                // What the payment service did not carry of the price came from the balance.
+                if (balanceShare > 0) store->takeCash(user, balanceShare);
                 store->recordState(order, 30);
             }
             transaction.commit();

@@ -437,6 +437,19 @@ boost::json::object SandboxStore::payDetail(std::int64_t order) {
     };
 }
 
+std::int64_t SandboxStore::cashOf(std::int64_t user) {
+    SQLite::Statement find(*db_, "SELECT cash_fen FROM users WHERE id = ?");
+    find.bind(1, user);
+    return find.executeStep() ? find.getColumn(0).getInt64() : 0;
+}
+
+void SandboxStore::takeCash(std::int64_t user, std::int64_t fen) {
+    SQLite::Statement take(*db_, "UPDATE users SET cash_fen = cash_fen - ? WHERE id = ?");
+    take.bind(1, fen);
+    take.bind(2, user);
+    take.exec();
+}
+
 void SandboxStore::recordState(std::int64_t order, std::int64_t state) {
     SQLite::Statement update(*db_, "UPDATE orders SET status = ? WHERE id = ?");
     update.bind(1, state);

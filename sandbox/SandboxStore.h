@@ -74,6 +74,10 @@ public:
     boost::json::object orderDetail(std::int64_t order);
     boost::json::object orderSummary(std::int64_t order);
     boost::json::object payDetail(std::int64_t order);
+    // What the user's balance can pay of an order: the cash (the payment detail offers no part
+    // of the bonus wallet, so none is taken whatever the application asks).
+    std::int64_t cashOf(std::int64_t user);
+    void takeCash(std::int64_t user, std::int64_t fen);
     // Moves an order one state on (placed, dispatched, washing, finished); false at the end or when cancelled.
     bool advanceOrder(std::int64_t order);
     void recordState(std::int64_t order, std::int64_t state);

@@ -3,13 +3,17 @@
 // about once finished; each road ends on what the sandbox stored.
 #include <boost/json.hpp>
 
+#include "KMKit/KMOrderAddModel.h"
 #include "KMKit/KMOrderDetailModel.h"
+#include "KMKit/KMUserProfileModel.h"
+#include "KMKit/Network/KMAddOrder.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/KMTableView.h"
 #include "orders/KMComplainViewController.h"
 #include "orders/KMOrderViewController.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMPayOrderViewController.h"
+#include "platform/sdk/Alipay.h"
 #include "tests/sandbox/ScreenRoadFixture.h"
 
 namespace sandboxtest {
@@ -151,6 +155,55 @@ std::string paymentName(const ::testing::TestParamInfo<PaymentCase>& info) {
         case 2: return "WeChatPay";
         default: return "Balance";
     }
+}
+
+// The balance pays what it can and the payment service the rest; a cancellation gives each
+// its share back.
+TEST_F(SandboxOrderRoadTest, ABalanceShortOfThePriceLeavesTheRestToThePaymentService) {
+    homeWithACar();
+    // Three washes paid from the balance leave 13.00 of its 100.00.
+    for (int i = 0; i < 3; ++i) {
+        KMAddOrder info;
+        info.order_lat = kCityLat;
+        info.order_lon = kCityLon;
+        info.carId = KMUserProfileModel::sharedModel()->userCarArray.front()->carId;
+        info.address = "静安寺";
+        auto placed = std::make_shared<endpointtest::Outcome>();
+        KMBFRequest::addOrderRequestWithResult(endpointtest::into<KMOrderAddModel>(placed), info);
+        ASSERT_TRUE(answered(placed));
+        const auto order = std::dynamic_pointer_cast<KMOrderAddModel>(placed->model);
+        ASSERT_TRUE(order && order->order && order->order->orderId) << placed->error.errorMessage;
+        auto paid = std::make_shared<endpointtest::Outcome>();
+        KMBFRequest::onlinePayUseDespoitMoneyWithOrderRequestWithResult(endpointtest::into<KMOrderDetailModel>(paid),
+                                                                        std::stoll(*order->order->orderId), false);
+        ASSERT_TRUE(answered(paid));
+        ASSERT_EQ(paid->error.errorCode, 0) << paid->error.errorMessage;
+    }
+    EXPECT_EQ(newestOrder().at("cash"), "13.00");
+
+    placeWashToPay();
+    ASSERT_TRUE(tapWhenShown(text("支付宝支付")));
+    const auto& payments = sdk::Alipay::shared().payments();
+    ASSERT_TRUE(until([&] { return !payments.empty(); }, "the payment handed to Alipay"));
+    EXPECT_NE(payments.back().orderString.find("total_fee=\"16.00\""), std::string::npos) << payments.back().orderString;
+    EXPECT_EQ(newestOrder().at("cash"), "13.00") << "nothing is taken before the payment completes";
+    finishInAlipay();
+    ASSERT_TRUE(shows(text("下单成功")));
+
+    const std::string order = newestOrderId();
+    auto stored = control("/sandbox/orders/" + order);
+    EXPECT_EQ(stored.at("status"), 30);
+    EXPECT_EQ(stored.at("cash"), "0.00");
+    EXPECT_EQ(stored.at("wallet"), "20.00") << "the payment detail offers no part of the bonus wallet";
+    ASSERT_EQ(stored.at("payments").as_array().size(), 1u);
+    EXPECT_EQ(stored.at("payments").at(0).at("amount"), "16.00");
+
+    openOrderDetail(order);
+    cancelFromTheDetail("下错单了");
+    ASSERT_TRUE(shows(text("退单成功")));
+    stored = control("/sandbox/orders/" + order);
+    EXPECT_EQ(stored.at("status"), 90);
+    EXPECT_EQ(stored.at("cash"), "13.00") << "the balance's share comes back to it; Alipay's goes back through Alipay";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, SandboxPaymentRoadTest,
