@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/string.hpp>
 
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
@@ -18,6 +20,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 
 namespace harness {
 namespace {
@@ -43,6 +47,43 @@ std::pair<std::optional<std::string>, std::string> codeIn(const net::Response& r
     const auto* message = object ? object->if_contains("message") : nullptr;
     if (message && message->is_string()) return {std::nullopt, std::string(message->as_string())};
     return {std::nullopt, "the sandbox's answer holds no code"};
+}
+
+// Runs the page command's script (a JSON string follows it) at the page's top level, as the
+// page's own scripts run, and tells in JSON how it went: {"ok": true, "value": its value as
+// JSON, absent when undefined} or {"ok": false, "error": what it threw}.
+constexpr const char* kPageScriptRunner = R"((function (source) {
+  try {
+    var value = (0, eval)(source);
+    if (value === undefined) return JSON.stringify({ok: true});
+    var shown;
+    try { shown = JSON.stringify(value); } catch (unusable) {}
+    if (typeof shown !== 'string') shown = JSON.stringify(String(value));
+    return JSON.stringify({ok: true, value: shown});
+  } catch (error) {
+    var reason;
+    try { reason = String(error); } catch (unusable) { reason = 'the script threw'; }
+    return JSON.stringify({ok: false, error: reason});
+  }
+}))";
+
+// The console's answer to a page script from what the runner returned: "ok", "ok VALUE" or
+// "error: ...", on one line.
+std::string pageAnswer(const std::optional<std::string>& outcome) {
+    if (!outcome) return "error: the web view had no page to run the script in";
+    boost::system::error_code failure;
+    const auto parsed = boost::json::parse(*outcome, failure);
+    const auto* object = failure ? nullptr : parsed.if_object();
+    const auto* ok = object ? object->if_contains("ok") : nullptr;
+    if (!ok || !ok->is_bool()) return "error: the page did not run the script";
+    const char* key = ok->as_bool() ? "value" : "error";
+    const auto* text = object->if_contains(key);
+    std::string said = text && text->is_string() ? std::string(text->as_string()) : std::string();
+    for (char& c : said) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    if (!ok->as_bool()) return "error: " + (said.empty() ? std::string("the script threw") : said);
+    return said.empty() ? "ok" : "ok " + said;
 }
 
 // The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
@@ -162,6 +203,12 @@ bool Console::execute(const std::string& line) {
         }
     } else if (command == "code") {
         return askSandboxForCode();
+    } else if (command == "page") {
+        if (argument.empty()) {
+            out_ << "error: write page SCRIPT" << std::endl;
+            return true;
+        }
+        return runInPage(argument);
     } else if (command == "shot") {
         if (argument.empty()) {
             out_ << "error: write shot FILE.png" << std::endl;
@@ -189,7 +236,7 @@ bool Console::execute(const std::string& line) {
     } else if (const auto found = commands_.find(command); found != commands_.end() && argument.empty()) {
         report(found->second());
     } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, quit";
+        out_ << "error: unknown command \"" << line << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, page, quit";
         for (const auto& [name, unused] : commands_) out_ << ", " << name;
         out_ << ")" << std::endl;
     }
@@ -235,6 +282,47 @@ bool Console::askSandboxForCode() {
         runCommands();
     });
     return false;
+}
+
+bool Console::runInPage(const std::string& script) {
+    // Matches come top window first, each window's in drawing order: the last of the top
+    // window's is drawn over the others.
+    const auto pages = tester_.findAll(ofType<web::WebView>("web page"));
+    std::shared_ptr<ui::View> top;
+    for (const auto& page : pages) {
+        if (page->window() == pages.front()->window()) top = page;
+    }
+    const auto page = std::dynamic_pointer_cast<web::WebView>(top);
+    if (!page) {
+        out_ << "error: no web page is shown" << std::endl;
+        return true;
+    }
+    waiting_ = true;
+    runWhenLoaded(page, std::string(kPageScriptRunner) + "(" + boost::json::serialize(boost::json::string(script)) + ")",
+                  base::Clock::shared().scheduleTime() + kLongestAwait);
+    return false;
+}
+
+void Console::runWhenLoaded(const std::shared_ptr<web::WebView>& page, const std::string& run, double deadline) {
+    if (page->isLoading()) {
+        waitTask_ = base::dispatchAfter(kAwaitInterval, [this, weakPage = std::weak_ptr<web::WebView>(page), run, deadline] {
+            waitTask_ = 0;
+            const auto shown = weakPage.lock();
+            if (shown && base::Clock::shared().scheduleTime() < deadline) return runWhenLoaded(shown, run, deadline);
+            if (shown)
+                out_ << "error: the page did not finish loading within " << kLongestAwait << " seconds" << std::endl;
+            else
+                out_ << "error: the page went away while it loaded" << std::endl;
+            endWait(false);
+        });
+        return;
+    }
+    // The completion holds the page: its engine, and with it the answer, stays until the script has run.
+    page->evaluateJavaScript(run, [alive = std::weak_ptr<bool>(alive_), this, page](const std::optional<std::string>& outcome) {
+        if (!alive.lock()) return;
+        out_ << pageAnswer(outcome) << std::endl;
+        endWait(false);
+    });
 }
 
 void Console::swipe(const std::string& direction) {

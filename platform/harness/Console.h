@@ -16,15 +16,23 @@
 #include "platform/harness/Tester.h"
 #include "platform/net/Operation.h"
 
+namespace web {
+class WebView;
+}  // namespace web
+
 namespace harness {
 
 // Lets a person drive the running application from a terminal: prints the shown windows'
 // view tree whenever it changes, and reads commands a line at a time through the Tester:
 //   tap TEXT · type TEXT into FIELD · swipe left|right|up|down · back · wait SECONDS ·
-//   wait for TEXT · code · tree · shot FILE.png · position LAT LON · location allow|deny · quit
+//   wait for TEXT · code · tree · shot FILE.png · position LAT LON · location allow|deny ·
+//   page SCRIPT · quit
 // "tap" and "wait for" take a view that shows the text or carries it as its accessibility name; "swipe"
 // flings the first scroll view on screen; "position" puts the stand-in device there and
-// "location" answers for its user whether the application may locate it. Each command answers
+// "location" answers for its user whether the application may locate it; "page" runs the
+// script in the web page shown on top, as a person's tap on the page would (the headless web
+// view lays nothing out, so its rows cannot be tapped), and answers "ok" followed by the
+// script's value as JSON when it has one. Each command answers
 // "ok" or "error: ..."; "code" answers "code NNNNNN", the last
 // verification code the local sandbox service (the setting sandbox_url) issued. Given a shots
 // folder, the console also draws the screen to a numbered PNG there (0001.png, 0002.png, ...)
@@ -54,6 +62,12 @@ private:
     bool execute(const std::string& line);
     // Asks the sandbox for its last code and prints it when the answer comes; false while waiting.
     bool askSandboxForCode();
+    // The "page" command: runs the script in the top web page and answers when it has run;
+    // false while waiting.
+    bool runInPage(const std::string& script);
+    // Runs the wrapped script once the page has loaded (a page still loading is waited for
+    // until the deadline).
+    void runWhenLoaded(const std::shared_ptr<web::WebView>& page, const std::string& run, double deadline);
     void printTreeIfChanged();
     void printTree();
     void print(std::string tree);   // and remember it as the last tree shown

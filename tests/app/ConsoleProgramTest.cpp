@@ -94,7 +94,7 @@ TEST_F(ConsoleProgramTest, ServersPushesTheServerSettingsWhereThereIsANavigation
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("error: the key window shows no navigation stack"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, swipe, back, wait, code, tree, shot, position, "
-                                 "location, quit, servers)"),
+                                 "location, page, quit, servers)"),
               std::string::npos)
         << "the command takes no argument\n" << result.output;
 }
@@ -111,6 +111,45 @@ TEST_F(ConsoleProgramTest, SwipesPageTheGuideAndDeviceCommandsCheckWhatTheyAreGi
     EXPECT_EQ(count(result.output, "error: write position LAT LON"), 3) << result.output;
     EXPECT_EQ(count(result.output, "\nok\n"), 7) << "wait for, the guide's swipe, wait, two positions, deny and allow\n"
                                                   << result.output;
+}
+
+// The service agreement after the guide is a web page: "page" runs scripts in it once it has
+// loaded, keeps the page's state between them and answers each on one line; before it shows
+// there is no page to run in.
+TEST_F(ConsoleProgramTest, PageRunsAScriptInTheShownWebPage) {
+    struct Case { const char* command; const char* answer; };
+    const Case beforeThePage[] = {
+        {"page 1", "error: no web page is shown"},
+        {"page", "error: write page SCRIPT"},
+    };
+    const std::vector<std::string> toTheAgreement = {"wait for GuidImage1", "swipe left", "wait 0.5", "swipe left", "wait 0.5",
+                                                     "swipe left", "wait for GuidButtonImage", "tap GuidButtonImage"};
+    const Case onThePage[] = {
+        {"page document.title", "ok \"服务协议\""},   // right after the tap: the page's load is waited for
+        {"page 1 + 1", "ok 2"},
+        {"page var seen = [\"a\\nb\", {n: 3}]", "ok"},
+        {"page seen", "ok [\"a\\nb\",{\"n\":3}]"},
+        {"page throw new Error(\"two\\nlines\")", "error: Error: two lines"},
+        {"page )(", "error: SyntaxError: Unexpected token ')'"},
+    };
+    std::string input;
+    for (const auto& c : beforeThePage) input += std::string(c.command) + "\n";
+    for (const auto& step : toTheAgreement) input += step + "\n";
+    for (const auto& c : onThePage) input += std::string(c.command) + "\n";
+    const ProgramRun result = run("--console", input + "quit\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+
+    // Every command answers one line, in the order of the commands.
+    std::vector<std::string> answers;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("ok", 0) == 0 || line.rfind("error:", 0) == 0) answers.push_back(line);
+    }
+    ASSERT_EQ(answers.size(), std::size(beforeThePage) + toTheAgreement.size() + std::size(onThePage)) << result.output;
+    std::size_t at = 0;
+    for (const auto& c : beforeThePage) EXPECT_EQ(answers[at++], c.answer) << c.command;
+    for (const auto& step : toTheAgreement) EXPECT_EQ(answers[at++], "ok") << step;
+    for (const auto& c : onThePage) EXPECT_EQ(answers[at++], c.answer) << c.command;
 }
 
 TEST_F(ConsoleProgramTest, ABadPositionSettingStopsTheRunWithTheReason) {
