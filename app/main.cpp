@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <string>
 #include <thread>
+#include <variant>
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
@@ -15,6 +16,7 @@
 #include "platform/harness/Console.h"
 #include "platform/harness/DeviceControls.h"
 #include "platform/net/Transport.h"
+#include "platform/sdk/MapSearch.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -23,6 +25,10 @@ namespace {
 // city of the local sandbox's seed, so that the city choice has a fix to go on.
 constexpr const char* kConsolePositionSetting = "console_position";
 constexpr const char* kConsolePositionDefault = "31.2304,121.4737";
+// What the map service's stand-in calls every place it is asked to name in a console run (there
+// is no map service to ask): by default an address near the default position.
+constexpr const char* kConsoleAddressSetting = "console_address";
+constexpr const char* kConsoleAddressDefault = "上海市黄浦区人民大道200号";
 
 // Ends the run loop when the process is asked to stop (Ctrl-C, SIGTERM), as the system ends
 // the application: will-terminate, then out. Blocks the signals in every thread made after it.
@@ -54,6 +60,17 @@ bool placeDevice() {
     return true;
 }
 
+// Nobody answers the map service's stand-in in a console run: it names every place by the set
+// address, and its keyword search finds nothing.
+void answerMapSearches() {
+    base::Settings::shared().registerDefault(kConsoleAddressSetting, kConsoleAddressDefault);
+    sdk::MapSearch::Control::setAnswerer([](const sdk::MapSearch::Request& request) -> sdk::MapSearch::Answer {
+        if (const auto* geocode = std::get_if<sdk::ReverseGeocodeRequest>(&request))
+            return sdk::ReverseGeocodeResponse{geocode->location, base::Settings::shared().value(kConsoleAddressSetting)};
+        return sdk::PlaceSearchResponse{};
+    });
+}
+
 int usage() {
     std::cerr << "usage: kamuro [--console [--shots DIR]]\n"
                  "  --console    print the screen as a text tree and read commands from standard input:\n"
@@ -61,7 +78,8 @@ int usage() {
                  "               code, tree, shot FILE.png, position LAT LON, location allow|deny, page SCRIPT, quit,\n"
                  "               servers (pushes the hidden server settings)\n"
                  "               (page: runs the script in the web page shown on top, as a tap on the page would)\n"
-                 "               (the run starts with location allowed, at the setting console_position)\n"
+                 "               (the run starts with location allowed, at the setting console_position; the map\n"
+                 "               names every place by the setting console_address and its search finds nothing)\n"
                  "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
                  "  --shots DIR  with --console: draw the screen to DIR/0001.png, 0002.png, ... each time\n"
                  "               the tree changes\n";
@@ -89,6 +107,7 @@ int main(int argc, char** argv) {
     base::RunLoop::main().reset();
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
     if (console && !placeDevice()) return 2;
+    if (console) answerMapSearches();
     ui::Application::shared().launch(AppDelegate::create());
     int status = 0;
     if (console) {
