@@ -11,7 +11,9 @@
 #include "app/KMDevelopmentCommands.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedState.h"
 #include "platform/base/Settings.h"
+#include "platform/base/UserDefaults.h"
 #include "platform/device/LocationManager.h"
 #include "platform/harness/Console.h"
 #include "platform/harness/DeviceControls.h"
@@ -117,6 +119,11 @@ int main(int argc, char** argv) {
     } else {
         base::RunLoop::main().run();
     }
+    // What the application leaves (windows, screens, pending calls and tasks) goes now, while
+    // every shared instance it uses is still there, and not in the order exit takes them.
+    base::UserDefaults::standard().synchronize();
+    base::RunLoop::main().reset();
+    base::SharedState::resetAll();
     // The HTTP worker stops before the process's exit handlers tear down what it uses (TLS).
     net::Transport::setShared(nullptr);
     return status;
