@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -43,15 +45,20 @@ TEST(RunScriptTest, TheConsoleTalksToAFreshSandboxThatStopsWithIt) {
     EXPECT_FALSE(after.Get("/slapi/misc/ping")) << "the sandbox stopped with the console";
 }
 
-// The demo walks the start-up road, logs in with the code the sandbox issued, opens the drawer
-// and ends with the home printed.
-TEST(RunScriptTest, TheDemoWalksFromTheStartToTheHomeAndLogsIn) {
+// The demo walks from the first start through log-in, orders a wash with a new car and the
+// coupon, and opens the order from the orders tab's page: it ends on that order's detail, and
+// the sandbox stored the one order, placed and paid with nothing charged.
+TEST(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetail) {
     const auto [output, status] = runScript("--demo", "");
     ASSERT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     std::size_t at = 0;
     for (const char* shown : {"<KMSplashViewController>", "<KMGuideViewController>", "阅读并同意该协议",
                               "<KMSelectCityViewController>", "<KMHelpViewController>", "<KMHomeViewController>",
-                              "<KMLoginViewController>", "> type ", "<KMSideContactViewController>"}) {
+                              "<KMLoginViewController>", "> type ", "<KMWashOrderViewController>", "<KMAddUserCarViewController>",
+                              "\"本田 雅阁 银色\"", "\"洗车券\"", "\"共计：￥0.00\"", "<KMPayOrderViewController>", "\"下单成功\"",
+                              "<KMOrderListViewController>", "> page kamuroSandboxPage.openNewestOrder()",
+                              "<KMOrderDetailViewController>"}) {
         const auto next = output.find(shown, at);
         ASSERT_NE(next, std::string::npos) << shown << " after what came before\n" << output;
         at = next;
@@ -59,11 +66,35 @@ TEST(RunScriptTest, TheDemoWalksFromTheStartToTheHomeAndLogsIn) {
     std::smatch code;
     ASSERT_TRUE(std::regex_search(output, code, std::regex("\ncode ([0-9]{6})\n"))) << output;
     EXPECT_NE(output.find("> type " + code[1].str() + " into 请输入验证码"), std::string::npos) << output;
+
+    // The last tree, printed for `tree` at the end: the detail of the placed order.
     const auto lastTree = output.rfind("--- screen ---");
     ASSERT_NE(lastTree, std::string::npos);
-    EXPECT_GT(lastTree, output.rfind("> tree")) << output;
-    EXPECT_NE(output.find("<KMHomeViewController>", lastTree), std::string::npos) << "it ends with the home\n" << output;
-    EXPECT_EQ(output.find("error: "), std::string::npos) << output;
+    ASSERT_GT(lastTree, output.rfind("> tree")) << output;
+    const auto stored = output.find("\nsandbox: stored orders ", lastTree);
+    ASSERT_NE(stored, std::string::npos) << output;
+    const std::string tree = output.substr(lastTree, stored - lastTree);
+    for (const char* shown : {"<KMOrderDetailViewController>", "\"订单详情\"", "\"已下单\"", "\"停放位置  上海市黄浦区人民大道200号\""}) {
+        EXPECT_NE(tree.find(shown), std::string::npos) << shown << "\n" << tree;
+    }
+
+    // What the sandbox stored: the order the order-placed page named, placed and paid (30) by
+    // the coupon, at the address the map named, for the car the form added.
+    std::smatch placed;
+    ASSERT_TRUE(std::regex_search(output, placed, std::regex("Label \\([^)]*\\) \"订单编号\"\\n *Label \\([^)]*\\) \"(KM[0-9]+)\""))) << output;
+    const auto line = output.substr(stored + 1, output.find('\n', stored + 1) - stored - 1);
+    boost::system::error_code failure;
+    const auto answer = boost::json::parse(line.substr(std::string("sandbox: stored orders ").size()), failure);
+    ASSERT_FALSE(failure) << line;
+    const auto& orders = answer.at("orders").as_array();
+    ASSERT_EQ(orders.size(), 1u) << line;
+    const auto& order = orders.front();
+    EXPECT_EQ(order.at("status"), 30) << line;
+    EXPECT_EQ(order.at("price"), "0.00") << line;
+    EXPECT_TRUE(order.at("payments").as_array().empty()) << "no payment service was asked\n" << line;
+    EXPECT_EQ(order.at("order").at("ordernum"), placed[1].str().c_str()) << line;
+    EXPECT_EQ(order.at("order").at("location"), "上海市黄浦区人民大道200号") << line;
+    EXPECT_EQ(order.at("order").at("car").at("plate"), "沪D54321") << line;
 }
 
 }  // namespace
