@@ -98,7 +98,7 @@ int expectedAnswers(const std::string& input) {
 int answersIn(const std::string& output) {
     int answers = 0;
     for (const auto& line : base::text::split(output, "\n")) {
-        if (line == "ok" || base::text::hasPrefix(line, "error: ")) ++answers;
+        if (line == "ok" || base::text::hasPrefix(line, "ok ") || base::text::hasPrefix(line, "error: ")) ++answers;
     }
     return answers;
 }
