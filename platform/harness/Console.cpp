@@ -86,6 +86,20 @@ std::string pageAnswer(const std::optional<std::string>& outcome) {
     return said.empty() ? "ok" : "ok " + said;
 }
 
+// What a finger put on the view's centre touches: the view that the first window from the top
+// to take the touch there hands it to; nullptr when nothing takes it.
+std::shared_ptr<ui::View> reachedAtCentre(const ui::View& view) {
+    const auto window = view.window();
+    if (!window) return nullptr;
+    const ui::Point inWindow = view.convertPoint(view.bounds().center(), nullptr);
+    const ui::Point onScreen{inWindow.x + window->frame().x(), inWindow.y + window->frame().y()};
+    const auto windows = ui::Application::shared().windows();
+    for (auto shown = windows.rbegin(); shown != windows.rend(); ++shown) {
+        if (auto hit = (*shown)->hitTest({onScreen.x - (*shown)->frame().x(), onScreen.y - (*shown)->frame().y()})) return hit;
+    }
+    return nullptr;
+}
+
 // The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
 std::optional<double> secondsIn(const std::string& text) {
     double seconds = 0;
@@ -285,16 +299,21 @@ bool Console::askSandboxForCode() {
 }
 
 bool Console::runInPage(const std::string& script) {
-    // Matches come top window first, each window's in drawing order: the last of the top
-    // window's is drawn over the others.
-    const auto pages = tester_.findAll(ofType<web::WebView>("web page"));
-    std::shared_ptr<ui::View> top;
-    for (const auto& page : pages) {
-        if (page->window() == pages.front()->window()) top = page;
+    std::shared_ptr<ui::View> covering;
+    std::shared_ptr<web::WebView> page;
+    for (const auto& shown : tester_.findAll(ofType<web::WebView>("web page"))) {
+        const auto reached = reachedAtCentre(*shown);
+        if (reached && reached->isDescendantOf(shown.get())) {
+            page = std::static_pointer_cast<web::WebView>(shown);
+            break;
+        }
+        if (!covering) covering = reached;
     }
-    const auto page = std::dynamic_pointer_cast<web::WebView>(top);
     if (!page) {
-        out_ << "error: no web page is shown" << std::endl;
+        if (covering)
+            out_ << "error: the web page is covered: a tap on it reaches " << covering->describe() << std::endl;
+        else
+            out_ << "error: no web page is shown" << std::endl;
         return true;
     }
     waiting_ = true;

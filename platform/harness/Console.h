@@ -30,9 +30,9 @@ namespace harness {
 // "tap" and "wait for" take a view that shows the text or carries it as its accessibility name; "swipe"
 // flings the first scroll view on screen; "position" puts the stand-in device there and
 // "location" answers for its user whether the application may locate it; "page" runs the
-// script in the web page shown on top, as a person's tap on the page would (the headless web
-// view lays nothing out, so its rows cannot be tapped), and answers "ok" followed by the
-// script's value as JSON when it has one. Each command answers
+// script in the web page a tap on its centre reaches, as a person's tap on the page would (the
+// headless web view lays nothing out, so its rows cannot be tapped), and answers "ok" followed
+// by the script's value as JSON when it has one. Each command answers
 // "ok" or "error: ..."; "code" answers "code NNNNNN", the last
 // verification code the local sandbox service (the setting sandbox_url) issued. Given a shots
 // folder, the console also draws the screen to a numbered PNG there (0001.png, 0002.png, ...)
@@ -62,8 +62,8 @@ private:
     bool execute(const std::string& line);
     // Asks the sandbox for its last code and prints it when the answer comes; false while waiting.
     bool askSandboxForCode();
-    // The "page" command: runs the script in the top web page and answers when it has run;
-    // false while waiting.
+    // The "page" command: runs the script in the shown web page that a tap on its centre
+    // reaches, and answers when it has run; false while waiting.
     bool runInPage(const std::string& script);
     // Runs the wrapped script once the page has loaded (a page still loading is waited for
     // until the deadline).
