@@ -115,15 +115,9 @@ class SandboxPaymentRoadTest : public SandboxOrderRoadTest, public ::testing::Wi
 TEST_P(SandboxPaymentRoadTest, AWashIsPaidAndTheSandboxHoldsThePayment) {
     const PaymentCase& c = GetParam();
     homeWithACar();
-    openWashOrder();
     // The coupon is put aside on the choice of how the wash is paid.
-    ASSERT_TRUE(tapWhenShown(text("洗车券")));
-    ASSERT_TRUE(tapWhenShown(text("暂不使用")));
-    ASSERT_TRUE(shows(text("共计：￥29.00")));
-    ASSERT_TRUE(tapWhenShown(text("提交订单")));
-    ASSERT_TRUE(shows(text("在线支付")));
+    ASSERT_NO_FATAL_FAILURE(placeWashToPay());
     const auto pay = top<KMOnlinePayViewController>();
-    ASSERT_TRUE(pay) << tester.tree();
     if (c.platform != 0) {
         // The balance would cover the wash: it is put aside for the payment service.
         ASSERT_TRUE(tester.tap(pay->selectWallet)) << tester.lastError();

@@ -91,12 +91,7 @@ TEST_F(SandboxScreenRoadTest, ACarAddedThroughTheFormIsListed) {
 
     open(KMCarSelectViewController::create());
     ASSERT_TRUE(tapWhenShown("添加车辆"));
-    ASSERT_TRUE(tapWhenShown("选择车型"));
-    ASSERT_TRUE(tapWhenShown("本田")) << "the sandbox's brands";
-    ASSERT_TRUE(tapWhenShown("雅阁"));
-    ASSERT_TRUE(tester.type("沪D54321", into("请输入车牌号码"))) << tester.lastError();
-    ASSERT_TRUE(tester.type("银色", into("请输入车身颜色"))) << tester.lastError();
-    ASSERT_TRUE(tester.tap(text("确认添加"))) << tester.lastError() << tester.tree();
+    ASSERT_NO_FATAL_FAILURE(fillCarForm());
 
     ASSERT_TRUE(shows(text("车牌号码：沪D54321\n车型：雅阁\n颜色：银色"))) << "the chooser lists the new car";
     EXPECT_TRUE(std::dynamic_pointer_cast<KMCarSelectViewController>(stack()->topViewController())) << tester.tree();

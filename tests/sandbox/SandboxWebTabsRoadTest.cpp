@@ -106,12 +106,7 @@ TEST_F(SandboxWebTabsRoadTest, TheCarTabAddsACarThroughTheFormAndOpensItsEditFor
     const auto form = top<KMAddUserCarViewController>();
     ASSERT_TRUE(form) << tester.tree();
     EXPECT_LT(form->carid, 1) << "the add form";
-    ASSERT_TRUE(tapWhenShown("选择车型"));
-    ASSERT_TRUE(tapWhenShown("本田")) << "the sandbox's brands";
-    ASSERT_TRUE(tapWhenShown("雅阁"));
-    ASSERT_TRUE(tester.type("沪D54321", into("请输入车牌号码"))) << tester.lastError();
-    ASSERT_TRUE(tester.type("银色", into("请输入车身颜色"))) << tester.lastError();
-    ASSERT_TRUE(tester.tap(text("确认添加"))) << tester.lastError() << tester.tree();
+    ASSERT_NO_FATAL_FAILURE(fillCarForm());
     ASSERT_TRUE(until([] { return !top<KMAddUserCarViewController>(); }, "the form closes once the car is saved"));
 
     const auto cars = control(std::string("/sandbox/users/") + kMobile).at("profile").at("cars").as_array();

@@ -215,6 +215,15 @@ void ScreenRoadFixture::placeWashToPay() {
     ASSERT_TRUE(top<KMOnlinePayViewController>()) << tester.tree();
 }
 
+void ScreenRoadFixture::fillCarForm() {
+    ASSERT_TRUE(tapWhenShown("选择车型"));
+    ASSERT_TRUE(tapWhenShown("本田")) << "the sandbox's brands";
+    ASSERT_TRUE(tapWhenShown("雅阁"));
+    ASSERT_TRUE(tester.type("沪D54321", into("请输入车牌号码"))) << tester.lastError();
+    ASSERT_TRUE(tester.type("银色", into("请输入车身颜色"))) << tester.lastError();
+    ASSERT_TRUE(tester.tap(text("确认添加"))) << tester.lastError() << tester.tree();
+}
+
 void ScreenRoadFixture::payWithTheBalance(const char* title) {
     ASSERT_TRUE(top<KMOnlinePayViewController>()) << tester.tree();
     ASSERT_TRUE(tapWhenShown(text("余额支付")));

@@ -73,6 +73,8 @@ protected:
     void placeWashWithTheCoupon();
     // The wash ordered with the coupon put aside: the online payment screen opens.
     void placeWashToPay();
+    // On the car form: the sandbox's 本田 雅阁, plate 沪D54321 and colour 银色, then "确认添加".
+    void fillCarForm();
     // On the online payment screen: pays with the balance and waits for the page with `title`.
     void payWithTheBalance(const char* title);
     // The payment services as the user meets them once the application handed the payment
