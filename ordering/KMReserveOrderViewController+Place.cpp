@@ -2,14 +2,12 @@
 // the offer line's command.
 
 #include "KMKit/KMOrderAddModel.h"
-#include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/KMToast.h"
 #include "KMUIKit/WeakSelf.h"
 #include "ordering/KMOfferCommand.h"
 #include "ordering/KMReserveOrderViewController.h"
-#include "payment/KMOnlinePayViewController.h"
-#include "payment/KMPayOrderViewController.h"
+#include "payment/KMPlacedOrderPayment.h"
 
 void KMReserveOrderViewController::onPayAction() {
     view()->endEditing(true);
@@ -47,19 +45,7 @@ void KMReserveOrderViewController::onPayAction() {
 void KMReserveOrderViewController::applyPlaceAnswer(const KMRequestError& error,
                                                     const std::shared_ptr<KMOrderAddModel>& answer) {
     if (error.errorCode == 0 && answer) {
-        const std::int32_t orderType = answer->order ? answer->order->orderType : 0;
-        if (answer->pay_detail) {
-            auto pay = KMOnlinePayViewController::create();
-            pay->payOrder = answer->pay_detail;
-            pay->payType = "order";
-            pay->orderType = orderType;
-            pushScreen(pay);
-        } else {
-            auto placed = KMPayOrderViewController::create();
-            placed->orderDetail = answer->order;
-            placed->orderType = orderType;
-            pushScreen(placed);
-        }
+        pushScreen(KMPlacedOrderPayment::nextScreen(*answer));
         return;
     }
 

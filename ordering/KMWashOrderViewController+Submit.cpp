@@ -9,7 +9,6 @@
 #include "KMKit/KMMarketingUseItemModel.h"
 #include "KMKit/KMMarketingUseModel.h"
 #include "KMKit/KMOrderAddModel.h"
-#include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/KMPreOrderModel.h"
 #include "KMKit/Network/KMBFRequest.h"
 #include "KMUIKit/KMAlertView.h"
@@ -19,8 +18,7 @@
 #include "ordering/KMOfferCommand.h"
 #include "ordering/KMWashOrderViewController.h"
 #include "payment/KMMarketingView.h"
-#include "payment/KMOnlinePayViewController.h"
-#include "payment/KMPayOrderViewController.h"
+#include "payment/KMPlacedOrderPayment.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 
@@ -59,21 +57,8 @@ void KMWashOrderViewController::onPayAction() {
                                const KMRequestError& error, std::shared_ptr<KMOrderAddModel> answer) {
                                 self.hiddenLoadingHUD();
                                 if (error.errorCode != 0 || !answer) return KMToast::showHUDWithText(error.errorMessage);
-                                const auto navigation = self.navigationController();
-                                if (!navigation) return;
-                                const std::int32_t orderType = answer->order ? answer->order->orderType : 0;
-                                if (answer->pay_detail) {
-                                    auto pay = KMOnlinePayViewController::create();
-                                    pay->payOrder = answer->pay_detail;
-                                    pay->payType = "order";
-                                    pay->orderType = orderType;
-                                    navigation->pushViewController(pay, true);
-                                } else {
-                                    auto placed = KMPayOrderViewController::create();
-                                    placed->orderDetail = answer->order;
-                                    placed->orderType = orderType;
-                                    navigation->pushViewController(placed, true);
-                                }
+                                if (const auto navigation = self.navigationController())
+                                    navigation->pushViewController(KMPlacedOrderPayment::nextScreen(*answer), true);
                             }),
         submissionOrder());
 }
