@@ -30,6 +30,13 @@ protected:
         return std::dynamic_pointer_cast<KMLoginViewController>(root()->presentedViewController());
     }
     static void logIn(bool loggedIn) { KMUserProfileModel::sharedModel()->isLogin = loggedIn; }
+    // Back on the home, the URL of the application's own scheme runs as a command.
+    void runFromTheHome(KMHomeViewController& home, const std::optional<std::string>& url) {
+        stack()->popToRootViewController(false);
+        env.runUntilIdle();
+        home.schemaAction(url);
+        env.advance(1);
+    }
 };
 
 TEST_F(KMHomeCommandsTest, APushOpenedFromOutsideRunsOneAndAHalfSecondsLaterOnTheHome) {
@@ -114,10 +121,7 @@ TEST_F(KMHomeCommandsTest, KamuroURLsRunWithoutTheLogInGate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stack()->popToRootViewController(false);
-        env.runUntilIdle();
-        home->schemaAction(c.url);
-        env.advance(1);
+        runFromTheHome(*home, c.url);
         EXPECT_EQ(home->selectedIndex(), c.tab);
         const auto page = std::dynamic_pointer_cast<KMBridgedWebViewController>(top());
         EXPECT_EQ(page ? page->url : std::nullopt, c.page) << tree();
@@ -136,10 +140,7 @@ TEST_F(KMHomeCommandsTest, OpenNativeReadsItsTextDataAsAnObjectAndStillOpensTheP
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stack()->popToRootViewController(false);
-        env.runUntilIdle();
-        home->schemaAction(c.url);
-        env.advance(1);
+        runFromTheHome(*home, c.url);
         const auto page = std::dynamic_pointer_cast<KMOpenMessageUrlController>(top());
         EXPECT_EQ(page != nullptr, c.messagePage) << tree();
         if (page) {
@@ -170,10 +171,7 @@ TEST_F(KMHomeCommandsTest, OpenNativeOpensTheOrderAndCarPagesWithTheirIds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        stack()->popToRootViewController(false);
-        env.runUntilIdle();
-        home->schemaAction(c.url);
-        env.advance(1);
+        runFromTheHome(*home, c.url);
         const auto page = std::dynamic_pointer_cast<KMBaseViewController>(top());
         ASSERT_TRUE(page) << tree();
         EXPECT_EQ(page->pageIdentify(), c.page);
