@@ -1,6 +1,7 @@
 #include "KMKit/KMMoney.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -13,7 +14,52 @@ constexpr std::int64_t kLimitFen = kLimitYuan * 100;
 // Factors of scaled() stay within this, so that a product of the largest amount fits 64 bits.
 constexpr std::int64_t kLimitFactor = 10'000;
 
+// Rates of timesTenths() stay within this many tenths.
+constexpr float kLimitTenths = 100;
+// Decimals of a rate beyond this many are left out: they move no amount by a thousandth of a fen.
+constexpr int kRateDecimals = 16;
+
+// Wide enough for the largest amount times a rate with all its decimals as digits.
+__extension__ using WideInt = __int128;
+
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A rate as the decimal it was written with: the shortest text that reads back to the same float
+// ("8.125", "8.15"), as digits over a power of ten.
+struct DecimalRate {
+    std::int64_t digits = 0;
+    std::int64_t scale = 1;
+};
+
+DecimalRate decimalOf(float rate) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, rate, std::chars_format::fixed);
+    if (error != std::errc()) return {};
+    DecimalRate decimal;
+    bool negative = false;
+    bool fraction = false;
+    int decimals = 0;
+    for (const char* c = text; c != end; ++c) {
+        if (*c == '-') {
+            negative = true;
+        } else if (*c == '.') {
+            fraction = true;
+        } else if (!fraction || decimals++ < kRateDecimals) {
+            decimal.digits = decimal.digits * 10 + (*c - '0');
+            if (fraction) decimal.scale *= 10;
+        }
+    }
+    if (negative) decimal.digits = -decimal.digits;
+    return decimal;
+}
+
+// |numerator| / denominator rounded half away from zero, with the numerator's sign.
+template <class Int>
+Int roundedQuotient(Int numerator, Int denominator) {
+    // (2|n| + d) / 2d, cut.
+    const Int magnitude = (2 * (numerator < 0 ? -numerator : numerator) + denominator) / (2 * denominator);
+    return numerator < 0 ? -magnitude : magnitude;
+}
 
 }  // namespace
 
@@ -71,8 +117,12 @@ KMMoney KMMoney::scaled(std::int64_t numerator, std::int64_t denominator) const 
         numerator = -numerator;
         denominator = -denominator;
     }
-    const std::int64_t product = fen_ * numerator;
-    // |p| / d rounded half away from zero: (2|p| + d) / 2d, cut.
-    const std::int64_t magnitude = (2 * (product < 0 ? -product : product) + denominator) / (2 * denominator);
-    return KMMoney(product < 0 ? -magnitude : magnitude);
+    return KMMoney(roundedQuotient(fen_ * numerator, denominator));
+}
+
+KMMoney KMMoney::timesTenths(float tenths) const {
+    if (std::isnan(tenths)) return *this;
+    const DecimalRate rate = decimalOf(std::clamp(tenths, -kLimitTenths, kLimitTenths));
+    const WideInt product = static_cast<WideInt>(fen_) * rate.digits;
+    return KMMoney(static_cast<std::int64_t>(roundedQuotient(product, static_cast<WideInt>(rate.scale) * 10)));
 }

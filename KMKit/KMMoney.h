@@ -29,6 +29,12 @@ public:
     // This amount times numerator / denominator, rounded to the fen, half away from zero.
     // A zero denominator gives 0; factors beyond ten thousand stop there.
     KMMoney scaled(std::int64_t numerator, std::int64_t denominator) const;
+    // What a rate in tenths leaves of this amount (8.5: 85 %): the amount times the rate over
+    // ten, rounded once to the fen, half away from zero. The rate counts as the decimal it was
+    // written with (a float of 8.15 is 8.15, not the binary fraction just below), so a half fen
+    // of the written rate rounds as a half. Rates beyond a hundred tenths stop there; no rate
+    // (NaN) leaves the amount as it is.
+    KMMoney timesTenths(float tenths) const;
 
     friend constexpr KMMoney operator+(KMMoney a, KMMoney b) { return KMMoney(a.fen_ + b.fen_); }
     friend constexpr KMMoney operator-(KMMoney a, KMMoney b) { return KMMoney(a.fen_ - b.fen_); }

@@ -4,7 +4,6 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "KMKit/KMMoney.h"
 #include "KMUIKit/UIColorKMKit.h"
@@ -25,14 +24,6 @@ ui::TextAttributes redPrice(unsigned size) {
     red.color = priceRed();
     red.font = KMKit::normalFontWithSize(size);
     return red;
-}
-
-// What a rate discount leaves to pay: `tenths` tenths of the price (8.5: 85 %), rounded once
-// to the fen, half away from zero.
-KMMoney afterRate(KMMoney price, float tenths) {
-    if (std::isnan(tenths)) return price;
-    const auto thousandths = static_cast<std::int64_t>(std::llround(std::clamp(tenths, -100.0F, 100.0F) * 100.0F));
-    return price.scaled(thousandths, 1000);
 }
 
 double yuanOf(KMMoney amount) { return static_cast<double>(amount.fen()) / 100.0; }
@@ -133,7 +124,7 @@ void KMReserveOrderViewController::applyPriceRule() {
         }
         case kRateType:
             value = fmt::sprintf("%.1f折", defaultDiscount->value);
-            payable = afterRate(price, defaultDiscount->value);
+            payable = price.timesTenths(defaultDiscount->value);
             break;
         default:
             break;

@@ -36,15 +36,14 @@ const ui::Color kDiscountRed = KMKit::colorWithHexString("#EF414DFF");
 ui::Font pageFont() { return KMKit::normalFontWithSize(15); }
 
 // What a discount takes off a price: an amount (at most the price), or the part a rate
-// leaves out (a rate of 8 leaves eight tenths to pay), rounded to the fen.
+// leaves out (a rate of 8 leaves eight tenths to pay). The part left to pay is rounded once, as
+// on every page that applies a rate, so the deduction and the total agree with them to the fen.
 KMMoney deductionOf(const KMDiscountModel& discount, KMMoney price) {
     switch (discount.type_id) {
     case kAmountOff:
         return std::min(KMMoney::fromYuan(discount.value), price);
-    case kRate: {
-        const auto offHundredths = static_cast<std::int64_t>(std::lround((10.0 - discount.value) * 100));
-        return price.scaled(offHundredths, 1000);
-    }
+    case kRate:
+        return price - price.timesTenths(discount.value);
     default:
         return KMMoney();
     }

@@ -62,4 +62,32 @@ TEST(KMMoneyTest, DecodedPricesAndScalingRoundToTheNearestFenHalfUp) {
     }
 }
 
+TEST(KMMoneyTest, ARateInTenthsIsAppliedAsWrittenAndRoundedOnce) {
+    struct Case {
+        const char* name;
+        std::int64_t fen;
+        float tenths;
+        std::int64_t left;
+    };
+    const Case cases[] = {
+        {"three decimals", 10000, 8.125F, 8125},
+        {"a whole rate", 4000, 8, 3200},
+        {"a half fen of the written rate rounds up", 100, 8.15F, 82},
+        {"below a half fen", 3333, 8.5F, 2833},
+        {"a half fen", 1001, 5, 501},
+        {"a negative amount", -1001, 5, -501},
+        {"a small rate", 3, 0.1F, 0},
+        {"nothing left", 10000, 0, 0},
+        {"the whole price", 10000, 10, 10000},
+        {"the largest amount", 100'000'000'000'000, 9.999999F, 99'999'990'000'000},
+        {"beyond a hundred tenths", 10000, 1e6F, 100000},
+        {"below minus a hundred tenths", 10000, -1e6F, -100000},
+        {"no rate", 10000, std::numeric_limits<float>::quiet_NaN(), 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(KMMoney::fromFen(c.fen).timesTenths(c.tenths).fen(), c.left);
+    }
+}
+
 }  // namespace

@@ -89,6 +89,7 @@ TEST_F(KMReserveOrderViewControllerTest, APriceRuleAppliesTheDiscountOfTheAnswer
     };
     const Case cases[] = {
         {"rate 8.5 on 100", "100", reservetest::rateDiscount("77", 8.5), "8.5折", "共计：￥85.00", "月卡，实付低至68元"},
+        {"rate 8.125 on 100, rounded once", "100", reservetest::rateDiscount("80", 8.125), "8.1折", "共计：￥81.25", "月卡，实付低至65元"},
         {"amount 30 on 20", "20", reservetest::amountDiscount("78", 30), "￥30.00", "共计：￥0.00", "月卡，实付低至0元"},
         {"unknown kind", "50", boost::json::object{{"id", "79"}, {"type_id", 9}, {"value", 3}, {"type", "礼券"}}, "",
          "共计：￥50.00", "月卡，实付低至40元"},

@@ -100,6 +100,8 @@ TEST_F(ValueaddDiscountTest, TheProposedDiscountsAreTakenOffToTheFen) {
          {{"玻璃", "￥40.00"}, {"八折", "-￥8.00"}}, "共计：￥32.00"},
         {"rate rounded half up", service(7, 33.33, "t1", "glass", "玻璃", discount("303", 2, 8.5, "t1", "八五折")),
          {{"玻璃", "￥33.33"}, {"八五折", "-￥5.00"}}, "共计：￥28.33"},
+        {"rate with three decimals", service(7, 100, "t1", "glass", "玻璃", discount("305", 2, 8.125, "t1", "八一二五折")),
+         {{"玻璃", "￥100.00"}, {"八一二五折", "-￥18.75"}}, "共计：￥81.25"},
         {"unknown kind", service(7, 20, "t1", "other", "其他", discount("304", 9, 5, "t1", "神秘")),
          {{"其他", "￥20.00"}, {"", ""}}, "共计：￥20.00"},
         {"no proposal", service(7, 25, "t1", "nosuch", "除味"), {{"除味", "￥25.00"}}, "共计：￥25.00"},
