@@ -2,6 +2,9 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "KMKit/KMOrderAddModel.h"
 #include "KMKit/KMOrderDetailModel.h"
 #include "KMKit/KMOrderPayDetailModel.h"
@@ -226,11 +229,12 @@ void KMOnlinePayViewController::updateView() {
         if (bonus > KMMoney()) {
             bonusLabel->setText(yuan(order.use_wallet));
         } else if (isFirstLoad) {
+            // The first pay detail without a bonus moves the block over the bonus row, once.
             ui::Rect block = isUseBonesView->frame();
             block.origin = {0, block.y() - kBonusRowHeight};
             isUseBonesView->setFrame(block);
+            isFirstLoad = false;
         }
-        isFirstLoad = false;
         useBonus->setSelected(isSelectBonus);
 
         const KMMoney bonusUsed = isSelectBonus ? bonus : KMMoney();
@@ -242,7 +246,8 @@ void KMOnlinePayViewController::updateView() {
             if (!covered) {
                 useWallet->setText(fmt::sprintf("(使用:%s元)", order.despoite_money.value_or("")));
             } else if (isSelectBonus) {
-                useWallet->setText(fmt::sprintf("(使用:%s元)", (price - bonus).yuanText()));
+                // The deposit pays what the bonus leaves; a bonus above the price leaves nothing.
+                useWallet->setText(fmt::sprintf("(使用:%s元)", std::max(price - bonus, KMMoney()).yuanText()));
             } else {
                 useWallet->setText(fmt::sprintf("(使用:%s元)", order.price.value_or("")));
             }
@@ -430,10 +435,16 @@ void KMOnlinePayViewController::onPayResult(bool) {
     dropPayManager();
     if (timeoutAlertView) timeoutAlertView->hide();
     stopTimer();
-    if (checkRunning_) return;   // the running check answers for this result too
     base::DelayedCalls::cancel(this, kCheckCall);
     base::DelayedCalls::perform(this, kCheckCall, kCheckDelay, [weak = KMKit::weakSelf(this)] {
-        if (const auto self = weak.lock()) self->checkPayState();
+        const auto self = weak.lock();
+        if (!self) return;
+        // A check still running asked before the payment ended: this one follows its answer.
+        if (self->checkRunning_) {
+            self->checkAfterRunning_ = true;
+        } else {
+            self->checkPayState();
+        }
     });
 }
 
@@ -458,10 +469,11 @@ void KMOnlinePayViewController::checkPayState() {
 
 void KMOnlinePayViewController::handleCheckAnswer(const KMRequestError& error, const boost::json::object& answer) {
     checkRunning_ = false;
+    const bool checkAgain = std::exchange(checkAfterRunning_, false);
     hiddenLoadingHUD();
     if (error.errorCode != 0) {
         KMToast::showHUDWithText(error.errorMessage);
-        return leaveLater();
+        return leaveLater();   // no further check: the orders tab shows what became of the payment
     }
     const auto* desc = answer.if_contains("desc");
     const std::optional<std::string> text =
@@ -493,6 +505,7 @@ void KMOnlinePayViewController::handleCheckAnswer(const KMRequestError& error, c
     default:
         break;
     }
+    if (checkAgain && !paid_) checkPayState();
 }
 
 void KMOnlinePayViewController::gotoKMPayOrderViewController() {

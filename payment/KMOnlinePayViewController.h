@@ -132,4 +132,6 @@ private:
     // After the server said "paid": later results, returns and checks change nothing.
     bool paid_ = false;
     bool checkRunning_ = false;
+    // A payment result came while a check was running: one more check follows its answer.
+    bool checkAfterRunning_ = false;
 };

@@ -112,6 +112,7 @@ TEST_F(OnlinePayTest, TheDueFollowsTheTogglesInWholeFen) {
         {"neither", "30", "10.5", "5", false, false, "30元", nullptr, false},
         {"exact cover", "20.1", "9.9", "10.2", true, true, "0.00元", "(使用:9.90元)", true},
         {"no bonus", "30", "10.5", "0", true, true, "19.50元", "(使用:10.5元)", false},
+        {"bonus alone covers", "30", "10", "40", true, true, "0.00元", "(使用:0.00元)", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +153,44 @@ TEST_F(OnlinePayTest, AZeroBonusClosesItsRowOnceAndTheAgreementGatesThePayButton
     tapView(screen->selectAgreement);
     EXPECT_TRUE(screen->alipay->userInteractionEnabled);
     EXPECT_EQ(screen->walletPay->backgroundColor(), ui::Color::rgba(0.29, 0.68, 0.55));
+}
+
+TEST_F(OnlinePayTest, AReloadWithoutTheBonusOfTheFirstLoadClosesTheBonusRow) {
+    openOrder("30", "10.5", "5");
+    EXPECT_EQ(screen->isUseBonesView->frame().y(), 200);
+    EXPECT_EQ(screen->bonusLabel->text(), "5元");
+    ASSERT_TRUE(tester.tap(screen->useBonus)) << "the bonus row is open";
+    env.runUntilIdle();
+    tapView(screen->useBonus);
+
+    // The paid check finds the order still due and reloads it: the bonus is gone.
+    screen->checkPayState();
+    answer(kPaidCheck, {{"code", 0}, {"result", 3}});
+    answer(kPayDetail, payDetail("30", "10.5", "0"));
+    EXPECT_EQ(screen->needPay->text(), "19.50元");
+    EXPECT_EQ(screen->isUseBonesView->frame().y(), 160) << "the block covers the bonus row";
+    EXPECT_FALSE(tester.tap(screen->useBonus)) << "no old bonus row to use";
+
+    screen->checkPayState();
+    answer(kPaidCheck, {{"code", 0}, {"result", 3}});
+    answer(kPayDetail, payDetail("30", "10.5", "0"));
+    EXPECT_EQ(screen->isUseBonesView->frame().y(), 160) << "moved once";
+}
+
+TEST_F(OnlinePayTest, AFailedLoadOfTheOrderShowsTheMessageAndOpensTheOrdersASecondLater) {
+    screen = KMOnlinePayViewController::create();
+    screen->orderid = "77";
+    screen->payType = "order";
+    push(screen);
+    EXPECT_EQ(lastParams(kPayDetail), (Pairs{{"orderid", "77"}}));
+    EXPECT_TRUE(busy());
+    answer(kPayDetail, {{"code", 500}, {"message", "订单不存在"}});
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(toasts(), std::vector<std::string>{"订单不存在"});
+    env.advance(0.9);
+    EXPECT_EQ(top(), screen);
+    env.advance(0.1);
+    EXPECT_EQ(top(), app->home) << tester.tree();
 }
 
 TEST_F(OnlinePayTest, AnAlipayPaymentIsCheckedASecondAfterItsResultAndOpensTheSuccessPageOnce) {
@@ -202,6 +241,48 @@ TEST_F(OnlinePayTest, AReturnWithoutAResultIsCheckedHalfASecondLater) {
     answer(kPaidCheck, {{"code", 0}, {"result", 4}});
     EXPECT_FALSE(busy());
     EXPECT_EQ(top(), screen);
+}
+
+TEST_F(OnlinePayTest, AResultWhileACheckRunsIsCheckedAfterThatCheckAnswers) {
+    struct Case {
+        const char* name;
+        int runningResult;
+        bool answeredWithinTheSecond;
+    };
+    const Case cases[] = {
+        {"reload, answered after the second", 3, false},
+        {"not paid, answered after the second", 4, false},
+        {"not paid, answered within the second", 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openOrder();
+        handOffToAlipay();
+        const std::size_t checks = sentCount(kPaidCheck);
+        ui::Application::shared().moveToBackground();
+        ui::Application::shared().returnToForeground();
+        env.advance(0.5);
+        ASSERT_EQ(sentCount(kPaidCheck), checks + 1) << "the return's check runs";
+
+        ASSERT_TRUE(sdk::Alipay::shared().finishInPage("9000"));
+        env.runUntilIdle();
+        if (c.answeredWithinTheSecond) answer(kPaidCheck, {{"code", 0}, {"result", c.runningResult}});
+        env.advance(1);
+        if (!c.answeredWithinTheSecond) {
+            EXPECT_EQ(sentCount(kPaidCheck), checks + 1) << "one check at a time";
+            answer(kPaidCheck, {{"code", 0}, {"result", c.runningResult}});
+        }
+        if (c.runningResult == 3) answer(kPayDetail, payDetail("30", "10.5", "5"));
+        ASSERT_EQ(sentCount(kPaidCheck), checks + 2) << "the result's own check";
+        answer(kPaidCheck, {{"code", 0}, {"result", 1}, {"desc", "支付成功"}});
+        env.advance(3);
+        EXPECT_EQ(sentCount(kPaidCheck), checks + 2);
+        const auto stack = app->navigation->viewControllers();
+        ASSERT_EQ(stack.size(), 3u) << "one success page";
+        EXPECT_TRUE(std::dynamic_pointer_cast<KMPayOrderViewController>(stack.back()));
+        app->navigation->popToRootViewController(false);
+        env.advance(5);
+    }
 }
 
 TEST_F(OnlinePayTest, PaidCheckAnswersDecideWhatFollows) {
