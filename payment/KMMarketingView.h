@@ -49,7 +49,8 @@ public:
 
     // Fills the card with the offer, shows it over the key window and starts the count-down.
     void showWithData(const KMMarketingModel& offer);
-    // The height of the offer's text in the card.
+    // The height of the offer's text in the card, measured on the text as shown (tags and
+    // entities rendered, "<br>" a line break), so that the card fits what it shows.
     double sizeFitMessage() const;
     // Closing also stops the count-down.
     void hide() override;

@@ -73,6 +73,8 @@ TEST_F(MarketingViewTest, TheCardGrowsWithItsTextAndTheButtonsSit15PointsBelowIt
         {"empty", "", 0},
         {"one line", "本单立减5元", std::ceil(line)},
         {"two lines by <br>", "本单立减<br>5元", std::ceil(2 * line)},
+        {"a link measured as shown", "<a href=\"https://m.kamuro.cn/coupon?id=12345&amp;from=marketing\">领取</a>本单立减5元",
+         std::ceil(line)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
