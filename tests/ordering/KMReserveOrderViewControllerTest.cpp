@@ -54,10 +54,12 @@ protected:
         }
         return tester.tap(emptySpot_);
     }
-    std::shared_ptr<ui::View> emptySpot_;
     std::shared_ptr<KMReserveTimeScrollView> picker() const {
         return tester.find<KMReserveTimeScrollView>(harness::ofType<KMReserveTimeScrollView>("time picker"));
     }
+
+private:
+    std::shared_ptr<ui::View> emptySpot_;
 };
 
 TEST_F(KMReserveOrderViewControllerTest, TheFirstLoadAsksForTheEstimateAgainThenTheTimesAndShowsTheDefaultSlot) {
