@@ -124,13 +124,23 @@ void KMWashOrderViewController::recomputeWashPayment() {
     const auto washItem = orderInfo->washCar && !orderInfo->washCar->itemArray.empty()
                               ? orderInfo->washCar->itemArray.front()
                               : nullptr;
+    const auto payRow = getActionViewByTag(kWashPayTag);
     if (!washItem || (!washItem->discount && !washItem->coupon)) {
+        // A coupon or discount that the estimate no longer offers is given up: the payment is
+        // undecided again, so the row, the total and the order all count the plain price.
+        if (isUseCoupon() || (orderPlaceInfo.couponId == "-1" && discountOf(discountDictionary, "-1"))) {
+            defaultCoupon.reset();
+            discountDictionary.erase("-1");
+            if (hasWashCouponView) {
+                payRow->mainLabel->setText("请选择");
+                payRow->contentLabel()->setText("");
+            }
+        }
         orderPlaceInfo.couponId = "-1";
         orderPlaceInfo.couponPrice = yuanFromFen(fenFromYuan(orderInfo->price ? orderInfo->price->real_wash_car_price : 0));
         return;
     }
 
-    const auto payRow = getActionViewByTag(kWashPayTag);
     payRow->hidden = false;
     if (!hasWashCouponView) {
         for (const auto& item : viewArray) {
@@ -146,7 +156,10 @@ void KMWashOrderViewController::recomputeWashPayment() {
         hasWashCouponView = true;
     }
 
-    if (orderPlaceInfo.couponId == "-2") {
+    // "-1" without a discount held is what a wash without offer left behind: undecided too.
+    const bool undecided = orderPlaceInfo.couponId == "-2" ||
+                           (orderPlaceInfo.couponId == "-1" && !discountOf(discountDictionary, "-1"));
+    if (undecided) {
         if (washItem->coupon) {
             orderPlaceInfo.couponId = washItem->coupon->couponId;
             defaultCoupon = washItem->coupon;

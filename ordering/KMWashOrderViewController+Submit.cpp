@@ -26,6 +26,9 @@ namespace {
 
 constexpr std::int64_t kMarketingPage = 1;
 
+// An answer without "data", or whose data has no text to show, holds no offer.
+bool isOffer(const KMMarketingModel& offer) { return offer.display_content && !offer.display_content->empty(); }
+
 }  // namespace
 
 void KMWashOrderViewController::onPayAction() {
@@ -116,7 +119,7 @@ void KMWashOrderViewController::requestMarketing() {
         KMKit::weakCallback(this,
                             [](KMWashOrderViewController& self, std::shared_ptr<net::Operation>,
                                const KMRequestError& error, std::shared_ptr<KMMarketingModel> offer) {
-                                if (error.errorCode != 0 || !offer) return;
+                                if (error.errorCode != 0 || !offer || !isOffer(*offer)) return;
                                 auto popup = KMMarketingView::create();
                                 popup->marketingDelegate = KMKit::weakSelf(&self);
                                 popup->showWithData(*offer);

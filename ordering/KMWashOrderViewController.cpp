@@ -39,15 +39,24 @@ constexpr std::int64_t kAlignRight = 2;
 constexpr std::int64_t kCarListOrder = 1;
 constexpr const char* kRemarkPlaceholder = "注意事项或车辆周围环境";
 
-// The first `count` characters of the text (all of it when it is shorter).
-std::string leadingCharacters(const std::string& text, std::size_t count) {
+// The first `count` UTF-16 units of the text, as the platform counts lengths (all of it when
+// it is shorter), taking a character outside the basic plane whole rather than cutting it.
+std::size_t leadingUnits(const std::string& text, std::size_t count) {
     const std::u16string units = base::text::toUtf16(text);
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < units.size() && characters < count; ++characters) {
-        const bool pair = units[end] >= 0xD800 && units[end] <= 0xDBFF && end + 1 < units.size();
-        end += pair ? 2 : 1;
-    }
-    return base::text::fromUtf16(units.substr(0, end));
+    if (count >= units.size()) return units.size();
+    const bool cutsPair = count > 0 && units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF;
+    return cutsPair ? count + 1 : count;
+}
+
+// The car's whole description, its plate and the two characters after it in the application
+// font 15; the rest keeps the label's own font.
+ui::AttributedString carDescription(const KMUserCarModel& car) {
+    ui::AttributedString text(car.car_desc.value_or(""));
+    const std::size_t plateLength = base::text::utf16Length(car.plate.value_or(""));
+    ui::TextAttributes lead;
+    lead.font = KMKit::normalFontWithSize(15);
+    text.addAttributes(lead, 0, leadingUnits(text.string(), plateLength + 2));
+    return text;
 }
 
 }  // namespace
@@ -322,10 +331,7 @@ void KMWashOrderViewController::updateView() {
         if (!current) current = carArray->front();
         orderPlaceInfo.carId = current ? current->carId : std::nullopt;
         if (currentCarId != orderPlaceInfo.carId) currentCarId = orderPlaceInfo.carId;
-        const std::string desc = current ? current->car_desc.value_or("") : "";
-        const std::size_t plateLength = current ? base::text::utf16Length(current->plate.value_or("")) : 0;
-        carRow->contentLabel()->font = KMKit::normalFontWithSize(15);
-        carRow->contentLabel()->setText(leadingCharacters(desc, plateLength + 2));
+        carRow->contentLabel()->setAttributedText(current ? carDescription(*current) : ui::AttributedString());
         carRow->mainLabel->textColor = ui::Color::blackColor();
     } else {
         orderPlaceInfo.carId.reset();

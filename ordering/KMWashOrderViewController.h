@@ -70,7 +70,8 @@ public:
     device::Coordinate coord;
 
     // The order being built; couponId is the wash payment state: "-2" undecided, "-1" the wash
-    // discount, "0" plain payment, none a coupon just chosen, any other text a coupon's id.
+    // discount (undecided too while none is held: a wash without offer), "0" plain payment,
+    // none a coupon just chosen, any other text a coupon's id.
     KMAddOrder orderPlaceInfo;
     std::optional<std::vector<std::shared_ptr<KMUserCarModel>>> carArray;   // none until a car list arrived
     std::optional<std::string> currentCarId;

@@ -4,6 +4,7 @@
 
 #include "KMKit/Network/KMRequestError.h"
 #include "account/KMLoginViewController.h"
+#include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 #include "KMUIKit/KMSubTitleControl.h"
 #include "ordering/KMReserveOrderViewController.h"
 #include "ordering/KMSearchViewController.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Clock.h"
 #include "platform/net/Reachability.h"
 #include "platform/sdk/MapSearch.h"
+#include "tests/ordering/KMReserveOrderAnswers.h"
 #include "tests/ordering/MapScreenFixture.h"
 
 namespace {
@@ -273,6 +275,37 @@ TEST_F(KMMapViewControllerTest, TheReservationAnswerLeadsToTheLogInOrTheReservat
     EXPECT_EQ(page->orderInfo, screen->rePreOrder);
     EXPECT_EQ(page->addressString, "东城区王府井大街1号");
     EXPECT_EQ(page->coord, map()->centerCoordinate());
+}
+
+TEST_F(KMMapViewControllerTest, TheReservationPagesOfferLineRunsItsCommandOnTheHome) {
+    auto screen = openHomeMap();
+    ASSERT_TRUE(server->answer(maptest::kPreOrder, estimate(1800, kServices)));
+    answerAddress("北京市东城区东长安街1号");
+    env.advance(1);
+    screen->slideBar->setSelectionIndex(2);
+    env.advance(2);
+    reservetest::Estimate reservation;
+    reservation.recommendUrl = "kamuro://gotourl?url=https%3A%2F%2Fm.k.cn%2Fcard";
+    ASSERT_TRUE(server->answer(maptest::kReservePreOrder, reservation.json()));
+    answerAddress("东城区王府井大街1号");
+    env.runUntilIdle();
+    ASSERT_TRUE(tester.tap(pin()->washButton));
+    env.advance(1);
+    const auto page = std::dynamic_pointer_cast<KMReserveOrderViewController>(top());
+    ASSERT_TRUE(page) << tree();
+    ASSERT_TRUE(server->answer(maptest::kReservePreOrder, reservation.json()));
+    env.runUntilIdle();
+    ASSERT_TRUE(server->answer(maptest::kReserveTimePrice, reservetest::TimePrice{}.json()));
+    env.runUntilIdle();
+
+    ASSERT_TRUE(tester.tap(page->payInfoSubLabel)) << tester.lastError() << tree();
+    env.advance(1);
+    const auto web = std::dynamic_pointer_cast<KMBridgedWebViewController>(top());
+    ASSERT_TRUE(web) << tree();
+    EXPECT_EQ(web->url, "https://m.k.cn/card?carid=8");
+    const auto screens = stack()->viewControllers();
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_EQ(screens[screens.size() - 2], page) << "the home's stack, over the page";
 }
 
 TEST_F(KMMapViewControllerTest, TheWashOrderStartsWithTheChosenService) {

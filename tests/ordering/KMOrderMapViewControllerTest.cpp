@@ -167,12 +167,37 @@ TEST_F(KMOrderMapViewControllerTest, EveryZoomPressCountsAndZoomInStopsAtTheMaxi
     EXPECT_FALSE(screen->zoomInBtn->isEnabled());
 }
 
-TEST_F(KMOrderMapViewControllerTest, WithoutAnyPositionTheFirstHandOverLeavesTheMaximumMinusTwo) {
+TEST_F(KMOrderMapViewControllerTest, WithoutAFixTheMapsTakeTheStoredPositionAtLevelSixteen) {
     openHomeMap(false);
-    base::UserDefaults::standard().removeObject("last_loation_lat");
-    base::UserDefaults::standard().removeObject("last_loation_lon");
-    open<KMOrderMapViewController>("{}");
-    EXPECT_EQ(map()->zoomLevel(), map()->maxZoomLevel() - 2);
+    EXPECT_EQ(map()->zoomLevel(), 16) << "the home";
+    EXPECT_EQ(map()->centerCoordinate(), (device::Coordinate{39.9, 116.4}));
+
+    struct Case {
+        const char* name;
+        std::optional<device::Coordinate> stored;
+        bool atSixteen;   // else the screen's own first level, the maximum minus two
+    };
+    const Case cases[] = {
+        {"a stored position", device::Coordinate{31.2304, 121.4737}, true},
+        {"nothing stored", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& defaults = base::UserDefaults::standard();
+        if (c.stored) {
+            defaults.setDouble("last_loation_lat", c.stored->latitude);
+            defaults.setDouble("last_loation_lon", c.stored->longitude);
+        } else {
+            defaults.removeObject("last_loation_lat");
+            defaults.removeObject("last_loation_lon");
+        }
+        const auto before = map()->centerCoordinate();
+        open<KMOrderMapViewController>("{}");
+        EXPECT_EQ(map()->zoomLevel(), c.atSixteen ? 16 : map()->maxZoomLevel() - 2);
+        EXPECT_EQ(map()->centerCoordinate(), c.stored.value_or(before));
+        stack()->popToRootViewController(false);
+        env.advance(1);
+    }
 }
 
 TEST_F(KMOrderMapViewControllerTest, AnEstimateThatNeedsAReservationAsksAndCancelKeepsTheScreen) {

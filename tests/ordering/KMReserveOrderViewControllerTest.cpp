@@ -44,9 +44,22 @@ protected:
         env.advance(1);
     }
     double workerSectionTop() const { return page->reserveWorkerMarkView->frame().y(); }
+    // A tap on the form below its last section, an empty part of it while the discount row is
+    // hidden (a plain view marks the spot for the tester).
+    bool tapEmptyPartOfTheForm() {
+        EXPECT_TRUE(discountRow()->hidden);
+        if (!emptySpot_) {
+            emptySpot_ = ui::make<ui::View>(ui::Rect{0, page->reserveWorkerMarkView->frame().maxY() + 5, 10, 10});
+            page->scrollView->addSubview(emptySpot_);
+        }
+        return tester.tap(emptySpot_);
+    }
     std::shared_ptr<KMReserveTimeScrollView> picker() const {
         return tester.find<KMReserveTimeScrollView>(harness::ofType<KMReserveTimeScrollView>("time picker"));
     }
+
+private:
+    std::shared_ptr<ui::View> emptySpot_;
 };
 
 TEST_F(KMReserveOrderViewControllerTest, TheFirstLoadAsksForTheEstimateAgainThenTheTimesAndShowsTheDefaultSlot) {
@@ -347,7 +360,7 @@ TEST_F(KMReserveOrderViewControllerTest, AnEstimateWithoutACarAsksForNoTimesAndO
     app->navigation->popViewController(false);
     env.advance(1);
     EXPECT_EQ(sentCount(kPreorder), 2u) << "every appearance without a car asks again";
-    EXPECT_NE(std::dynamic_pointer_cast<KMAddUserCarViewController>(top()), form) << "only the first appearance";
+    EXPECT_EQ(top(), page) << "only the first appearance opens the add-car page";
 }
 
 TEST_F(KMReserveOrderViewControllerTest, AnEstimateWithoutServiceItemsHidesTheFormBelowTheCar) {
@@ -505,7 +518,27 @@ TEST_F(KMReserveOrderViewControllerTest, TheKeyboardLiftsTheFormAndATapOnTheForm
     env.advance(1);
     EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(input->text(), "A123");
-    page->hideKeyboard();   // nothing to put away
+}
+
+TEST_F(KMReserveOrderViewControllerTest, ATapOnTheFormEndsEditingOnlyWhileTheFormIsLifted) {
+    openAndLoad();
+    const auto remark = page->commentTextField.lock();
+    ASSERT_TRUE(remark);
+    // The input takes the focus; the keyboard is on its way and the form is not lifted yet.
+    ASSERT_TRUE(tester.tap(harness::into("可输入注意事项或其他需求"))) << tester.lastError();
+    ASSERT_TRUE(remark->isFirstResponder());
+    ASSERT_EQ(page->scrollView->frame().y(), 0);
+    ASSERT_TRUE(tapEmptyPartOfTheForm()) << tester.lastError();
+    EXPECT_TRUE(remark->isFirstResponder()) << "nothing happens";
+    env.advance(1);
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    ASSERT_EQ(page->scrollView->frame().y(), Page::kBottomBarHeight - ui::Keyboard::kHeight);
+
+    // Lifted, the same tap puts the keyboard away.
+    ASSERT_TRUE(tapEmptyPartOfTheForm()) << tester.lastError();
+    EXPECT_FALSE(remark->isFirstResponder());
+    env.advance(1);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(page->scrollView->frame().y(), 0);
 }
 

@@ -121,6 +121,51 @@ TEST_F(KMWashOrderRecomputeTest, ThePaymentRowMovesTheRowsBelowItDownOnce) {
     EXPECT_EQ(page->getActionViewByTag(Page::kWheelTag)->frame().y(), wheelTop + 40);
 }
 
+TEST_F(KMWashOrderRecomputeTest, AnOfferWithdrawnOrMadeByTheNextEstimateKeepsTheLinesTheTotalAndTheOrderInAgreement) {
+    struct Case {
+        const char* name;
+        std::optional<boost::json::object> firstWash;
+        std::optional<boost::json::object> nextWash;
+        const char* payTitle;
+        const char* payContent;
+        const char* total;   // wheel cleaning 10 included
+        std::optional<std::string> discounts;
+        std::optional<std::string> couponid;
+    };
+    const Case cases[] = {
+        {"amount 10 off 30 withdrawn", level(1, 30, 0, amountDiscount("77", 10)), level(1, 30), "请选择", "",
+         "共计：￥40.00", std::nullopt, std::nullopt},
+        {"a coupon withdrawn", level(1, 30, 0, {}, coupon("c9", "精洗")), level(1, 30), "请选择", "", "共计：￥40.00",
+         std::nullopt, std::nullopt},
+        {"amount 10 off 30 made", level(1, 30), level(1, 30, 0, amountDiscount("77", 10)), "10.0元洗车抵用券",
+         "-￥10.00", "共计：￥30.00", "-1.77", std::nullopt},
+        {"a coupon made", level(1, 30), level(1, 30, 0, {}, coupon("c9", "精洗")), "精洗券", "-￥30.00",
+         "共计：￥10.00", std::nullopt, "c9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Estimate first;
+        first.realWashPrice = 30;
+        first.washLevel = c.firstWash;
+        openAndLoad(first);
+        Estimate next = first;
+        next.washLevel = c.nextWash;
+        page->viewWillAppear(false);   // the next appearance asks for a fresh estimate
+        answerPreorder(next);
+        EXPECT_FALSE(page->getActionViewByTag(Page::kWashPayTag)->hidden);
+        EXPECT_EQ(titleOf(Page::kWashPayTag), c.payTitle);
+        EXPECT_EQ(contentOf(Page::kWashPayTag), c.payContent);
+        EXPECT_EQ(contentOf(Page::kWashTag), "￥30.00");
+        EXPECT_EQ(total(), c.total);
+        tester.tap(harness::text("提交订单"));
+        EXPECT_EQ(sent("order/add", "discounts"), c.discounts);
+        EXPECT_EQ(sent("order/add", "couponid"), c.couponid);
+        EXPECT_EQ(sent("order/add", "washcar_use_coupon"), c.couponid ? "1" : "0");
+        app->navigation->popToRootViewController(false);
+        env.advance(1);
+    }
+}
+
 TEST_F(KMWashOrderRecomputeTest, TheDefaultTypeTakesItsHeaviestLevel) {
     struct Case {
         const char* name;

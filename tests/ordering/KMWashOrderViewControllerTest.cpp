@@ -8,9 +8,12 @@
 #include "KMKit/KMUserProfileModel.h"
 #include "KMUIKit/KMAlertSheetView.h"
 #include "KMUIKit/KMSwitch.h"
+#include "KMUIKit/UIFontKMKit.h"
 #include "account/KMAddUserCarViewController.h"
+#include "account/KMCarSelectViewController.h"
 #include "account/KMLoginViewController.h"
 #include "payment/KMCouponDiscountCell.h"
+#include "payment/KMCouponListViewController.h"
 #include "payment/KMMarketingView.h"
 #include "payment/KMOnlinePayViewController.h"
 #include "payment/KMPayOrderViewController.h"
@@ -77,11 +80,42 @@ TEST_F(KMWashOrderViewControllerTest, AUserWithoutCarsAddsOneAndThePageReloadsWi
     EXPECT_EQ(page->orderPlaceInfo.couponId, "-2");
     EXPECT_EQ(sentCount("car/list"), 2u);
     answer("car/list", {{"code", 0}, {"cars", {carJSON("8", "京A12345", "京A12345 奥迪A4L 白色")}}});
-    EXPECT_EQ(contentOf(Page::kCarTag), "京A12345 奥") << "the plate and two more characters";
+    EXPECT_EQ(contentOf(Page::kCarTag), "京A12345 奥迪A4L 白色");
     EXPECT_EQ(page->currentCarId, "8");
     EXPECT_EQ(sentCount("user/marketing"), 1u) << "the first display runs again";
     answerPreorder(estimate);
     EXPECT_EQ(page->orderPlaceInfo.couponId, "-1") << "the undecided payment took the wash discount";
+}
+
+TEST_F(KMWashOrderViewControllerTest, TheCarRowShowsTheWholeDescriptionWithThePlateAndTwoMoreInTheAppFont) {
+    struct Case {
+        const char* name;
+        const char* plate;
+        const char* desc;
+        std::size_t leadLength;   // UTF-16 units in the application font 15
+    };
+    const Case cases[] = {
+        {"longer than the plate", "京A12345", "京A12345 奥迪A4L 白色", 9},
+        {"shorter than the plate and two", "京A12345", "京A12345", 7},
+        {"a character outside the basic plane is not cut", "京A1", "京A1 \U0001F697奥迪", 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(Estimate{});
+        const auto label = page->getActionViewByTag(Page::kCarTag)->contentLabel();
+        const ui::Font ownFont = label->font;
+        answer("car/list", {{"code", 0}, {"cars", {carJSON("8", c.plate, c.desc)}}});
+        const auto& shown = label->attributedText();
+        EXPECT_EQ(shown.string(), c.desc);
+        EXPECT_EQ(shown.attributesAt(0).font, KMKit::normalFontWithSize(15));
+        EXPECT_EQ(shown.attributesAt(c.leadLength - 1).font, KMKit::normalFontWithSize(15));
+        if (c.leadLength < shown.length()) {
+            EXPECT_FALSE(shown.attributesAt(c.leadLength).font.has_value()) << "the rest in the label's own font";
+        }
+        EXPECT_EQ(label->font, ownFont);
+        app->navigation->popToRootViewController(false);
+        env.advance(1);
+    }
 }
 
 TEST_F(KMWashOrderViewControllerTest, TheDoNotDisturbChoiceStartsFromTheStoredFlagAndIsStoredBeforeTheCarCheck) {
@@ -170,6 +204,78 @@ TEST_F(KMWashOrderViewControllerTest, TheLevelSheetChoosesALevelOrSwitchesTheTyp
     EXPECT_FALSE(typeSwitch->isOn());
     EXPECT_EQ(page->defaultSelectedVAId, -1);
     EXPECT_EQ(total(), "共计：￥35.00");
+}
+
+TEST_F(KMWashOrderViewControllerTest, TheDiscountRowOpensTheListOfItsTypeAndNoDiscountIsStoredAsEmptyText) {
+    Estimate estimate;
+    estimate.valueAddeds = {valueAdded("12", {level(301, 60, 1, amountDiscount("55", 5, "12"))})};
+    openAndLoad(estimate, [](Page& page) { page.defaultSelectedVAId = 12; });
+    const auto discountRow = page->valueAddedArray.at(3);
+    struct Case {
+        const char* name;
+        const char* rowLabel;
+        const char* selectedId;
+    };
+    const Case cases[] = {
+        {"the level's discount held", "立减券", "55"},
+        {"no discount wanted", "暂不使用", "-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tester.tap(discountRow)) << tester.lastError() << tester.tree();
+        env.advance(1);
+        const auto list = std::dynamic_pointer_cast<KMCouponListViewController>(top());
+        ASSERT_TRUE(list) << tester.tree();
+        EXPECT_EQ(list->titleStr, c.rowLabel);
+        EXPECT_EQ(list->subId, "301");
+        EXPECT_EQ(list->typeId, "12");
+        EXPECT_FALSE(list->expire);
+        EXPECT_EQ(list->selectedId, c.selectedId);
+
+        answer("discount/list", {{"code", 0}, {"discounts", boost::json::array{}}});
+        ASSERT_TRUE(tester.tap(list->cashPayView)) << tester.lastError();
+        env.advance(1);
+        ASSERT_EQ(top(), page);
+        ASSERT_TRUE(std::holds_alternative<std::string>(page->discountDictionary.at("12")));
+        EXPECT_EQ(std::get<std::string>(page->discountDictionary.at("12")), "");
+        answerPreorder(estimate);
+        EXPECT_EQ(std::dynamic_pointer_cast<KMActionView>(discountRow)->mainLabel->text(), "暂不使用");
+        EXPECT_EQ(total(), "共计：￥95.00") << "the level's price without a deduction";
+    }
+    tester.tap(text("提交订单"));
+    EXPECT_EQ(sent("order/add", "valueadds"), "301");
+    EXPECT_FALSE(sent("order/add", "discounts"));
+}
+
+TEST_F(KMWashOrderViewControllerTest, TheCarChooserPicksTheCarTheNextEstimateIsAskedFor) {
+    open(Estimate{});
+    answer("car/list", {{"code", 0},
+                        {"cars", {carJSON("8", "京A12345", "京A12345 奥迪A4L 白色"),
+                                  carJSON("9", "京B67890", "京B67890 宝马X3 黑色")}}});
+    answerPreorder(Estimate{});
+    EXPECT_EQ(sent("order/preorder", "carid"), "8");
+    ASSERT_TRUE(tester.tap(page->getActionViewByTag(Page::kCarTag))) << tester.lastError();
+    env.advance(1);
+    const auto chooser = std::dynamic_pointer_cast<KMCarSelectViewController>(top());
+    ASSERT_TRUE(chooser) << tester.tree();
+    EXPECT_EQ(chooser->carId, "8");
+    EXPECT_EQ(chooser->carArray.size(), 2u);
+    EXPECT_EQ(chooser->delegate.lock(), std::dynamic_pointer_cast<KMCarSelectDelegate>(page));
+
+    answer("car/list", {{"code", 0},
+                        {"cars", {carJSON("8", "京A12345", "京A12345 奥迪A4L 白色"),
+                                  carJSON("9", "京B67890", "京B67890 宝马X3 黑色")}}});
+    const std::size_t asked = sentCount("order/preorder");
+    ASSERT_TRUE(tester.tap(text("车牌号码：京B67890\n车型：A4L\n颜色：白色"))) << tester.lastError() << tester.tree();
+    env.advance(1);
+    ASSERT_EQ(top(), page);
+    ASSERT_EQ(sentCount("order/preorder"), asked + 1);
+    EXPECT_EQ(sent("order/preorder", "carid"), "9");
+    EXPECT_EQ(contentOf(Page::kCarTag), "京B67890 宝马X3 黑色");
+    EXPECT_EQ(page->currentCarId, "9");
+    answerPreorder(Estimate{});
+    tester.tap(text("提交订单"));
+    EXPECT_EQ(sent("order/add", "carid"), "9");
 }
 
 TEST_F(KMWashOrderViewControllerTest, ACouponChosenOnThePaymentChoiceIsAskedForWithCash) {
@@ -343,7 +449,10 @@ TEST_F(KMWashOrderViewControllerTest, ADeclinedOfferShowsOnlyTheServersMessage) 
     for (const char* message : {"已放弃优惠", ""}) {
         SCOPED_TRACE(message);
         openAndLoad(Estimate{});
-        answer("user/marketing", {{"code", 0}, {"data", {{"marketingid", "m2"}, {"accept_name", "接受"}, {"cancel_name", "不要"}}}});
+        answer("user/marketing",
+               {{"code", 0},
+                {"data",
+                 {{"marketingid", "m2"}, {"display_content", "送您一张洗车券"}, {"accept_name", "接受"}, {"cancel_name", "不要"}}}});
         tester.tap(text("不要"));
         env.advance(1);
         EXPECT_EQ(sent("marketing/discare", "marketingid"), "m2");
@@ -360,10 +469,34 @@ TEST_F(KMWashOrderViewControllerTest, AnOfferThatComesTooLateShowsNothing) {
     KMAppInitModel::sharedModel()->marketing_req_time = 3;
     openAndLoad(Estimate{});
     env.advance(4);
-    server->answer("user/marketing", {{"code", 0}, {"data", {{"marketingid", "m3"}}}});
+    server->answer("user/marketing", {{"code", 0}, {"data", {{"marketingid", "m3"}, {"display_content", "送您一张洗车券"}}}});
     env.runUntilIdle();
     EXPECT_FALSE(tester.has(harness::ofType<KMMarketingView>("offer")));
     EXPECT_EQ(sentCount("marketing/show"), 0u);
+}
+
+TEST_F(KMWashOrderViewControllerTest, AnAnswerWithoutAnOfferShowsNothingAndReportsNothing) {
+    struct Case {
+        const char* name;
+        boost::json::object answer;
+    };
+    const Case cases[] = {
+        {"no data", {{"code", 0}}},
+        {"data that is no object", {{"code", 0}, {"data", "none"}}},
+        {"data without the text", {{"code", 0}, {"data", {{"marketingid", "m4"}, {"accept_name", "接受"}}}}},
+        {"an empty text", {{"code", 0}, {"data", {{"marketingid", "m4"}, {"display_content", ""}}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAndLoad(Estimate{});
+        answer("user/marketing", c.answer);
+        env.advance(1);
+        EXPECT_FALSE(tester.has(harness::ofType<KMMarketingView>("offer"))) << tester.tree();
+        EXPECT_EQ(sentCount("marketing/show"), 0u);
+        EXPECT_TRUE(toasts().empty());
+        app->navigation->popToRootViewController(false);
+        env.advance(1);
+    }
 }
 
 TEST_F(KMWashOrderViewControllerTest, TheOfferLineCommandCarriesTheCarAsAQueryParameter) {

@@ -14,6 +14,7 @@ namespace maptest {
 
 inline constexpr const char* kPreOrder = "third_party/api/order/preorder";
 inline constexpr const char* kReservePreOrder = "third_party/api/reserve/order/preorder";
+inline constexpr const char* kReserveTimePrice = "third_party/api/reserve/order/time/price";
 
 // The application at its home, with the map screens' usual helpers: the shared map and its
 // pin, pre-order answers, the map service's address answers, and the navigation stack.
