@@ -11,9 +11,6 @@ namespace {
 // A trillion yuan: far beyond any order, far inside 64 bits in fen.
 constexpr std::int64_t kLimitYuan = 1'000'000'000'000;
 constexpr std::int64_t kLimitFen = kLimitYuan * 100;
-// Factors of scaled() stay within this, so that a product of the largest amount fits 64 bits.
-constexpr std::int64_t kLimitFactor = 10'000;
-
 // Rates of timesTenths() stay within this many tenths.
 constexpr float kLimitTenths = 100;
 // Decimals of a rate beyond this many are left out: they move no amount by a thousandth of a fen.
@@ -107,17 +104,6 @@ KMMoney KMMoney::fromYuan(double yuan) {
 std::string KMMoney::yuanText() const {
     const std::int64_t magnitude = fen_ < 0 ? -fen_ : fen_;
     return fmt::format("{}{}.{:02}", fen_ < 0 ? "-" : "", magnitude / 100, magnitude % 100);
-}
-
-KMMoney KMMoney::scaled(std::int64_t numerator, std::int64_t denominator) const {
-    if (denominator == 0) return KMMoney();
-    numerator = std::clamp(numerator, -kLimitFactor, kLimitFactor);
-    denominator = std::clamp(denominator, -kLimitFactor, kLimitFactor);
-    if (denominator < 0) {
-        numerator = -numerator;
-        denominator = -denominator;
-    }
-    return KMMoney(roundedQuotient(fen_ * numerator, denominator));
 }
 
 KMMoney KMMoney::timesTenths(float tenths) const {

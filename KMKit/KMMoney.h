@@ -26,9 +26,6 @@ public:
     // "14.50", "0.00", "-3.05".
     std::string yuanText() const;
 
-    // This amount times numerator / denominator, rounded to the fen, half away from zero.
-    // A zero denominator gives 0; factors beyond ten thousand stop there.
-    KMMoney scaled(std::int64_t numerator, std::int64_t denominator) const;
     // What a rate in tenths leaves of this amount (8.5: 85 %): the amount times the rate over
     // ten, rounded once to the fen, half away from zero. The rate counts as the decimal it was
     // written with (a float of 8.15 is 8.15, not the binary fraction just below), so a half fen

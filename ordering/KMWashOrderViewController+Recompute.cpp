@@ -4,7 +4,6 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "KMKit/KMCouponModel.h"
 #include "KMKit/KMDiscountModel.h"
@@ -28,12 +27,11 @@ constexpr double kWashPayRowShift = 40;
 std::int64_t fenFromYuan(double yuan) { return KMMoney::fromYuan(yuan).fen(); }
 double yuanFromFen(std::int64_t fen) { return static_cast<double>(fen) / 100.0; }
 
-// What a rate discount takes off a price: the customer pays `tenths` tenths of it, so the
-// deduction is price × (10 - tenths) / 10, rounded once to the fen, half away from zero.
-std::int64_t rateDeduction(std::int64_t priceFen, double tenths) {
-    if (std::isnan(tenths)) return 0;
-    const std::int64_t paidThousandths = std::llround(std::clamp(tenths, -100.0, 100.0) * 100.0);
-    return KMMoney::fromFen(priceFen).scaled(1000 - paidThousandths, 1000).fen();
+// What a rate discount takes off a price: the customer pays `tenths` tenths of it, rounded once
+// to the fen, and the deduction is the rest, so every page shows the same figures for a rate.
+std::int64_t rateDeduction(std::int64_t priceFen, float tenths) {
+    const KMMoney price = KMMoney::fromFen(priceFen);
+    return (price - price.timesTenths(tenths)).fen();
 }
 
 ui::Color deductionRed() { return KMKit::colorWithHexString(kDeductionRed); }

@@ -41,25 +41,10 @@ TEST(KMMoneyTest, TextsHaveTwoDecimals) {
     EXPECT_EQ(KMMoney::fromFen(-305).yuanText(), "-3.05");
 }
 
-TEST(KMMoneyTest, DecodedPricesAndScalingRoundToTheNearestFenHalfUp) {
+TEST(KMMoneyTest, DecodedPricesRoundToTheNearestFenHalfUp) {
     EXPECT_EQ(KMMoney::fromYuan(39.99).fen(), 3999);
     EXPECT_EQ(KMMoney::fromYuan(0.125).fen(), 13);
     EXPECT_EQ(KMMoney::fromYuan(std::numeric_limits<double>::infinity()).fen(), 0);
-    struct Case {
-        std::int64_t fen, numerator, denominator, scaled;
-    };
-    const Case cases[] = {
-        {4000, 2, 10, 800},    // a rate of 8 leaves eight tenths: two tenths off
-        {1005, 15, 100, 151},  // 150.75 fen rounds up
-        {1001, 1, 2, 501},     // a half fen rounds up
-        {1000, 1, 3, 333},
-        {-1001, 1, 2, -501},
-        {1000, 1, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fen);
-        EXPECT_EQ(KMMoney::fromFen(c.fen).scaled(c.numerator, c.denominator).fen(), c.scaled);
-    }
 }
 
 TEST(KMMoneyTest, ARateInTenthsIsAppliedAsWrittenAndRoundedOnce) {

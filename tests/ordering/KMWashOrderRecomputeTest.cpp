@@ -51,9 +51,13 @@ TEST_F(KMWashOrderRecomputeTest, TheWashPaymentDecidesTheWashShareAndTheTotal) {
          0, "共计：￥10.00"},
         {"rate 8 on 30", level(1, 30, 0, rateDiscount("78", 8)), {}, true, "洗车8.0折券", "-￥6.00", "￥30.00", 24,
          "共计：￥34.00"},
-        // 29.90 × 1.5 / 10 = 4.485, one fen rounded half away from zero.
-        {"rate 8.5 on 29.90", level(1, 29.9, 0, rateDiscount("78", 8.5)), {}, true, "洗车8.5折券", "-￥4.49", "￥29.90",
-         25.41, "共计：￥35.41"},
+        // 29.90 × 8.5 / 10 = 25.415 left to pay, rounded once half away from zero; the
+        // deduction is the rest, as on every page that applies a rate.
+        {"rate 8.5 on 29.90", level(1, 29.9, 0, rateDiscount("78", 8.5)), {}, true, "洗车8.5折券", "-￥4.48", "￥29.90",
+         25.42, "共计：￥35.42"},
+        // A rate of three decimals is applied as written and rounded once: 81.25 left to pay.
+        {"rate 8.125 on 100", level(1, 100, 0, rateDiscount("78", 8.125)), {}, true, "洗车8.1折券", "-￥18.75",
+         "￥100.00", 81.25, "共计：￥91.25"},
         {"plain payment chosen", level(1, 30, 0, amountDiscount("77", 10)),
          [](Page& page) { page.onPaySelect(std::nullopt, nullptr, nullptr); }, true, "暂不使用", "", "￥30.00", 30,
          "共计：￥40.00"},
@@ -202,6 +206,7 @@ TEST_F(KMWashOrderRecomputeTest, LevelDiscountsDeductFromTheValueAddedSum) {
     const Case cases[] = {
         {"amount 100 on 60", amountDiscount("55", 100, "12"), "-￥60.00", "共计：￥35.00"},
         {"rate 7.5 on 60", rateDiscount("56", 7.5, "12"), "-￥15.00", "共计：￥80.00"},
+        {"rate 8.125 on 60", rateDiscount("56", 8.125, "12"), "-￥11.25", "共计：￥83.75"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
