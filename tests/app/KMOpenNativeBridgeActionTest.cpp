@@ -226,6 +226,36 @@ TEST_F(KMOpenNativeBridgeActionTest, CustomerServiceOnTheHotlineIsAnsweredOnlyWi
     model->service_phone.reset();
 }
 
+TEST_F(KMOpenNativeBridgeActionTest, EveryCommandAfterTheServiceHoursAlertIsAnswered) {
+    auto model = KMAppInitModel::sharedModel();
+    model->service_extend = "4006005566";
+    model->service_phone = "400-600-5566";
+    base::Clock::shared().setWallTime(testsupport::TaskEnvironment::kStartWallTime - 60);   // 07:59
+    struct Case { const char* name; const char* command; };
+    const Case cases[] = {
+        {"a command that is no object", R"('order_detail')"},
+        {"no name", R"({data: {id: '88'}})"},
+        {"a name that is no text", R"({name: 5, data: {id: '88'}})"},
+        {"a name no screen answers", R"({name: 'foo'})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        askFromPage(R"({name: 'callcenter', data: 'help_page'})");
+        env.runUntilIdle();
+        EXPECT_EQ(pageAnswers(), "[]") << "only the service hours were shown";
+        const auto alert = tester.find<KMAlertView>(harness::ofType<KMAlertView>("alert"));
+        ASSERT_TRUE(alert) << tester.tree();
+        alert->hide();
+        env.advance(1);
+
+        askFromPage(c.command);
+        env.runUntilIdle();
+        EXPECT_EQ(pageAnswers(), kSuccess);
+    }
+    model->service_extend.reset();
+    model->service_phone.reset();
+}
+
 TEST_F(KMOpenNativeBridgeActionTest, ReConnectAsksAgainForTheLastCustomerServiceAndTheHideStepClearsThePage) {
     askFromPage(R"({name: 'foo'})");
     action()->reConnect();
