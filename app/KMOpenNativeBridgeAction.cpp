@@ -80,11 +80,10 @@ bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool
 }
 
 bool KMOpenNativeBridgeAction::openAddedServicePayment(const std::shared_ptr<ui::ViewController>& viewController) {
-    const auto host = std::dynamic_pointer_cast<KMBaseViewController>(viewController);
     std::optional<std::string> orderId;
     if (const auto* id = params.get_object().if_contains("id")) KMJSONConvert::readText(orderId, *id);
-    if (!host || !orderId) return false;
-    KMValueaddPayLauncher::openValueaddPay(host, *orderId);
+    if (!viewController || !orderId) return false;
+    KMValueaddPayLauncher::openValueaddPay(viewController, *orderId);
     return true;
 }
 

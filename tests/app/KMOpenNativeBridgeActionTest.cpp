@@ -20,13 +20,14 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeActionTest.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeTestPages.h"
+#include "tests/app/AddedServicePayAnswers.h"
 
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 constexpr const char* kDetail = "third_party/api/order/detail";
-constexpr const char* kAddedPayInfo = "third_party/api/order/valueadd_pay_info";
+using apptest::kAddedPayInfo;
 constexpr const char* kStartConversation = "misc/im/conversation/start";
 // Longer than the payment screens' count-downs of the answers below.
 constexpr double kLongestCountdown = 120;
@@ -112,12 +113,8 @@ protected:
 };
 
 TEST_F(KMOpenNativeBridgeActionTest, APageOpensNativeScreensAndIsAnsweredBeforeTheServer) {
-    const boost::json::object withServices{
-        {"code", 0},
-        {"orderid", "88"},
-        {"remain_seconds", 30},
-        {"added_values", boost::json::array{{{"id", 1}, {"price", 30}, {"type_id", "2"}, {"desc", "打蜡"}}}}};
-    const boost::json::object withoutServices{{"code", 0}, {"orderid", "88"}, {"value_adds_price", "30.00"}, {"remain_seconds", 60}};
+    const auto withServices = apptest::addedServicesToChoose();
+    const auto withoutServices = apptest::addedServicesWithoutChoice();
     struct Case {
         const char* name;
         const char* command;
