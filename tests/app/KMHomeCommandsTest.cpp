@@ -52,10 +52,14 @@ TEST_F(KMHomeCommandsTest, APushOpenedFromOutsideRunsOneAndAHalfSecondsLaterOnTh
     ui::Application::shared().deliverRemoteNotification(json(kTabPush));
     env.advance(1.4);
     EXPECT_EQ(home->selectedIndex(), 0u);
+    EXPECT_FALSE(home->sideBackgroundCtrl->hidden) << "the drawer is still open";
     env.advance(0.1);
     EXPECT_EQ(home->selectedIndex(), 4u);
     EXPECT_EQ(top(), home) << "back at the home";
     EXPECT_FALSE(AppDelegate::shared()->notificationDict) << "run and cleared";
+    env.advance(KMSideMenuController::kSlideDuration);
+    EXPECT_TRUE(home->sideBackgroundCtrl->hidden) << "the drawer closed";
+    EXPECT_EQ(home->sideController->view()->frame().maxX(), 0) << "slid out to the left";
 }
 
 TEST_F(KMHomeCommandsTest, LoggedOutTheLogInOpensAndItsEndDecides) {
