@@ -177,6 +177,9 @@ void KMGuideViewController::exitApplication() {
     ui::View::setAnimationDidStop([](const std::string& name, bool) {
         if (name == kExitAnimationName) ui::Application::shared().exit(0);
     });
-    if (window) window->setBounds({0, 0, 0, 0});
+    if (window) {
+        window->setAnimationTransition(ui::WindowTransition::CurlDown);
+        window->setBounds({0, 0, 0, 0});
+    }
     ui::View::commitAnimations();
 }

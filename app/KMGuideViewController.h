@@ -10,7 +10,7 @@
 // The first-run guide: four pictures paged sideways; on the fourth a button springs up that
 // opens the service agreement over the guide. Accepting stores the acceptance and leads to the
 // help overlay or the home (with a position fix) or to the city choice (without one); "退出"
-// ends the application.
+// ends the application once its window has curled down.
 class KMGuideViewController : public ui::ViewController, public ui::ScrollViewDelegate {
 public:
     static std::shared_ptr<KMGuideViewController> create();

@@ -110,8 +110,9 @@ void KMHomeViewController::loadBannerView() {
                 if (!item) continue;
                 if (item->uid > last) fresh.push_back(item);
                 highest = std::max(highest, item->uid);
+                // A banner without a message id is no message: nothing to count or mark read.
                 const std::string id = item->message_id.value_or("");
-                if (!read.contains(id)) self->unreadMessageDict[id] = "";
+                if (!id.empty() && !read.contains(id)) self->unreadMessageDict[id] = "";
             }
             self->setMessageUnreadCount();
             defaults.setInteger("banner_display", highest);

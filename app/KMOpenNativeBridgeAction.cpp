@@ -58,15 +58,15 @@ void KMOpenNativeBridgeAction::startCommand(const KMPageRelay::Data& data) { sta
 bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool visible,
                                             const std::shared_ptr<ui::ViewController>& viewController) {
     if (!visible) return false;
-    const auto* command = data.if_object();
-    if (!command) return false;
-    const auto* inner = command->if_contains("data");
-    params = inner ? *inner : boost::json::value();
-    const auto* name = command->if_contains("name");
-    if (!name || !name->is_string()) return false;
-    const std::string pageName(name->get_string());
+    // Every command starts afresh: nothing of the last one decides what this one answers.
     launcher = nullptr;
     showedServiceHours_ = false;
+    const auto* command = data.if_object();
+    const auto* inner = command ? command->if_contains("data") : nullptr;
+    params = inner ? *inner : boost::json::value();
+    const auto* name = command ? command->if_contains("name") : nullptr;
+    if (!name || !name->is_string()) return false;
+    const std::string pageName(name->get_string());
     if (pageName == kCallcenter) return startCallcenter(*command, viewController);
     if (isAddedServicePayment(pageName, params)) return openAddedServicePayment(viewController);
     const auto table = pageTable();
@@ -80,11 +80,10 @@ bool KMOpenNativeBridgeAction::startCommand(const boost::json::value& data, bool
 }
 
 bool KMOpenNativeBridgeAction::openAddedServicePayment(const std::shared_ptr<ui::ViewController>& viewController) {
-    const auto host = std::dynamic_pointer_cast<KMBaseViewController>(viewController);
     std::optional<std::string> orderId;
     if (const auto* id = params.get_object().if_contains("id")) KMJSONConvert::readText(orderId, *id);
-    if (!host || !orderId) return false;
-    KMValueaddPayLauncher::openValueaddPay(host, *orderId);
+    if (!viewController || !orderId) return false;
+    KMValueaddPayLauncher::openValueaddPay(viewController, *orderId);
     return true;
 }
 

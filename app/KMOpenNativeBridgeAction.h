@@ -19,7 +19,8 @@ class ViewController;
 // visible page's command is answered "Success" whatever opened, except a "callcenter" that only
 // shows the service hours; the answer goes once the command's first step is done (the page
 // pushed, the server asked, the call offered), never after a server's reply. The home's command
-// dispatcher runs it directly for pushes and the application's own URLs.
+// dispatcher runs it directly for pushes and the application's own URLs, with the home as the
+// screen; there "callcenter" does nothing, the home being none of the application's base screens.
 class KMOpenNativeBridgeAction : public KMBaseBridgeAction {
 public:
     static std::string actionName() { return "open_native"; }
@@ -46,7 +47,7 @@ public:
 
 private:
     // "order_pay" of type "add": the added-service payment of the order "id", opened from the
-    // screen when it is one of the application's base screens.
+    // screen (a web page's, or the home for a push or a URL).
     bool openAddedServicePayment(const std::shared_ptr<ui::ViewController>& viewController);
     // "callcenter": customer service from the screen, when it is one of the application's base
     // screens; false when nothing launched or only the service hours were shown.

@@ -3,15 +3,20 @@
 #include <memory>
 #include <string>
 
-class KMBaseViewController;
+namespace ui {
+class ViewController;
+}  // namespace ui
 
 // Opens the payment of the services added to an order from a host screen (the order detail's
-// "追加支付", the page command "order_pay" of type "add"): asks the server for the added-service
-// payment under the host's loading indicator, then pushes the discount page when the answer
-// lists services, else the online payment screen in added-service mode. A failure shows the
-// server's message; nothing opens once the host has gone.
+// "追加支付", the page command "order_pay" of type "add", the same command from a push or one of
+// the application's own URLs on the home): asks the server for the added-service payment under
+// a loading indicator, then pushes the discount page when the answer lists services, else the
+// online payment screen in added-service mode, on the host's navigation stack. A failure shows
+// the server's message; nothing opens once the host has gone.
 class KMValueaddPayLauncher {
 public:
     KMValueaddPayLauncher() = delete;
-    static void openValueaddPay(const std::shared_ptr<KMBaseViewController>& host, const std::string& orderId);
+    // The indicator is the host's own when it is one of the application's base screens, else
+    // one over the host's view for the time of the wait.
+    static void openValueaddPay(const std::shared_ptr<ui::ViewController>& host, const std::string& orderId);
 };

@@ -48,6 +48,11 @@ void ViewAnimation::touch(View& view) {
     view.attachAnimation(shared_from_this());
 }
 
+bool ViewAnimation::runsOn(const View& view) const {
+    if (done_) return false;
+    return std::any_of(views_.begin(), views_.end(), [&](const std::weak_ptr<View>& weak) { return weak.lock().get() == &view; });
+}
+
 void ViewAnimation::detach(View& view) {
     std::erase_if(views_, [&](const std::weak_ptr<View>& weak) {
         auto live = weak.lock();

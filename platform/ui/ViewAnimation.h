@@ -29,6 +29,9 @@ public:
     std::string name;   // old-style animations
 
     void touch(View& view);
+    // Whether the animation has not ended and still changes the view (its animations were not
+    // removed).
+    bool runsOn(const View& view) const;
     // The view's animations were removed: this animation no longer runs on it.
     void detach(View& view);
 

@@ -6,6 +6,7 @@
 #include "platform/base/SharedValue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TransitionScheduler.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -82,6 +83,20 @@ bool Window::isKeyWindow() const { return Application::shared().keyWindow().get(
 
 std::shared_ptr<Window> Window::keyWindow() { return Application::shared().keyWindow(); }
 
+void Window::setAnimationTransition(WindowTransition transition) {
+    const auto animation = ViewAnimation::current();
+    if (!animation) return;
+    noteAnimatedChange();
+    transition_ = transition;
+    transitionAnimation_ = animation;
+}
+
+std::optional<WindowTransition> Window::runningTransition() const {
+    const auto animation = transitionAnimation_.lock();
+    if (!animation || !animation->runsOn(*this)) return std::nullopt;
+    return transition_;
+}
+
 std::vector<std::shared_ptr<Window>> Window::visibleWindows() { return Application::shared().windows(); }
 
 void Window::layoutAllWindows() {
@@ -101,6 +116,7 @@ std::string Window::describe() const {
     std::string out = View::describe();
     if (windowLevel != kLevelNormal) out += fmt::format(" level={}", windowLevel);
     if (isKeyWindow()) out += " key";
+    if (runningTransition() == WindowTransition::CurlDown) out += " transition=curl-down";
     return out;
 }
 

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/View.h"
 
 namespace ui {
 
+class ViewAnimation;
 class ViewController;
+
+// The transitions a window can run while an animation changes it. The change applies at once,
+// as with every animation; the transition is recorded while it runs (the renderer draws the
+// window as it ends up).
+enum class WindowTransition { CurlDown };
 
 // A root of the view tree on the screen. Its subviews are the root screen's view followed by
 // the views of the screens presented over it; overlay windows stack above by level. A window
@@ -34,6 +41,13 @@ public:
     // order they were shown).
     static std::vector<std::shared_ptr<Window>> visibleWindows();
 
+    // Inside an open animation (a named one between View::beginAnimations and commitAnimations,
+    // or an animate block), the window's changes run with the transition until the animation
+    // ends or the window's animations are removed. Outside of one, nothing happens.
+    void setAnimationTransition(WindowTransition transition);
+    // The transition running on the window now, if any.
+    std::optional<WindowTransition> runningTransition() const;
+
     std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
     // Moves the record only; View::becomeFirstResponder / resignFirstResponder call this.
     void setFirstResponder(const std::shared_ptr<View>& view) { firstResponder_ = view; }
@@ -54,6 +68,8 @@ private:
 
     std::shared_ptr<ViewController> rootViewController_;
     std::weak_ptr<View> firstResponder_;
+    WindowTransition transition_ = WindowTransition::CurlDown;
+    std::weak_ptr<ViewAnimation> transitionAnimation_;
 };
 
 }  // namespace ui

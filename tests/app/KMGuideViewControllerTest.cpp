@@ -7,6 +7,7 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/harness/Finder.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "tests/app/StartupFixture.h"
 
 namespace {
@@ -103,10 +104,15 @@ TEST_F(KMGuideViewControllerTest, LeavingEndsTheApplicationAfterTheCurlAndTheGui
     ASSERT_TRUE(tester.tap(accessibility("GuidButtonImage")));
     env.advance(0.5);
     ASSERT_TRUE(tester.tap(text("退出"))) << tester.lastError();
+    const auto window = ui::Window::keyWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->bounds(), (ui::Rect{0, 0, 0, 0}));
     env.advance(0.4);
+    EXPECT_EQ(window->runningTransition(), ui::WindowTransition::CurlDown) << "the page curls down";
     EXPECT_TRUE(exits.empty());
     env.advance(0.1);
     EXPECT_EQ(exits, std::vector<int>{0});
+    EXPECT_EQ(window->runningTransition(), std::nullopt);
     EXPECT_FALSE(base::UserDefaults::standard().hasKey("sp_guide_need_skip_b2"));
 }
 

@@ -11,9 +11,12 @@
 #include "account/KMLoginViewController.h"
 #include "orders/KMOrderDetailViewController.h"
 #include "payment/KMOnlinePayViewController.h"
+#include "payment/KMValueaddSelectDiscountViewController.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "tests/app/AddedServicePayAnswers.h"
 #include "tests/app/StartupFixture.h"
 
 namespace {
@@ -49,10 +52,14 @@ TEST_F(KMHomeCommandsTest, APushOpenedFromOutsideRunsOneAndAHalfSecondsLaterOnTh
     ui::Application::shared().deliverRemoteNotification(json(kTabPush));
     env.advance(1.4);
     EXPECT_EQ(home->selectedIndex(), 0u);
+    EXPECT_FALSE(home->sideBackgroundCtrl->hidden) << "the drawer is still open";
     env.advance(0.1);
     EXPECT_EQ(home->selectedIndex(), 4u);
     EXPECT_EQ(top(), home) << "back at the home";
     EXPECT_FALSE(AppDelegate::shared()->notificationDict) << "run and cleared";
+    env.advance(KMSideMenuController::kSlideDuration);
+    EXPECT_TRUE(home->sideBackgroundCtrl->hidden) << "the drawer closed";
+    EXPECT_EQ(home->sideController->view()->frame().maxX(), 0) << "slid out to the left";
 }
 
 TEST_F(KMHomeCommandsTest, LoggedOutTheLogInOpensAndItsEndDecides) {
@@ -177,6 +184,68 @@ TEST_F(KMHomeCommandsTest, OpenNativeOpensTheOrderAndCarPagesWithTheirIds) {
         EXPECT_EQ(page->pageIdentify(), c.page);
         EXPECT_EQ(openedId(page), c.id);
     }
+}
+
+TEST_F(KMHomeCommandsTest, TheAddedServicePaymentRunsFromTheHome) {
+    using apptest::kAddedPayInfo;
+    constexpr const char* kURL = "kamuro://open_native?name=order_pay&data=%7B%22id%22%3A%2288%22%2C%22type%22%3A%22add%22%7D";
+    constexpr const char* kPush =
+        R"({"aps": {"alert": "追加服务", "cmd": "open_native", "data": {"name": "order_pay", "data": {"id": 88, "type": "add"}}}})";
+    const auto withServices = apptest::addedServicesToChoose();
+    const auto withoutServices = apptest::addedServicesWithoutChoice();
+    const boost::json::object refused{{"code", 7}, {"message", "订单已支付"}};
+    enum class Opens { Discounts, Payment, Nothing };
+    struct Case { const char* name; bool push; const boost::json::object& reply; Opens opens; };
+    const Case cases[] = {
+        {"URL, services to choose from", false, withServices, Opens::Discounts},
+        {"URL, no services to choose", false, withoutServices, Opens::Payment},
+        {"URL, refused", false, refused, Opens::Nothing},
+        {"push, services to choose from", true, withServices, Opens::Discounts},
+    };
+    logIn(true);
+    auto home = reachHome();
+    const auto homeBusy = [&] {
+        const auto indicator = ui::ProgressIndicator::indicatorForView(*home->view());
+        return indicator && indicator->isShown() && indicator->mode() == ui::ProgressIndicatorMode::Indeterminate;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sentBefore = server->requestsTo(kAddedPayInfo).size();
+        if (c.push) {
+            stack()->pushViewController(ui::make<ui::ViewController>(), false);
+            ui::Application::shared().moveToBackground();
+            ui::Application::shared().deliverRemoteNotification(json(kPush));
+            env.advance(KMHomeViewController::kPushDelay);
+        } else {
+            runFromTheHome(*home, kURL);
+        }
+        const auto sent = server->requestsTo(kAddedPayInfo);
+        ASSERT_EQ(sent.size(), sentBefore + 1) << "the server is asked first";
+        EXPECT_EQ(queryValue(sent.back().request, "orderid"), "88");
+        EXPECT_EQ(queryValue(sent.back().request, "auto_discount"), "0");
+        EXPECT_EQ(top(), home);
+        EXPECT_TRUE(homeBusy()) << tree();
+
+        ASSERT_TRUE(server->answer(kAddedPayInfo, c.reply));
+        env.advance(1);
+        EXPECT_FALSE(homeBusy()) << tree();
+        const auto discounts = std::dynamic_pointer_cast<KMValueaddSelectDiscountViewController>(top());
+        const auto pay = std::dynamic_pointer_cast<KMOnlinePayViewController>(top());
+        EXPECT_EQ(discounts != nullptr, c.opens == Opens::Discounts) << tree();
+        EXPECT_EQ(pay != nullptr, c.opens == Opens::Payment) << tree();
+        if (pay) {
+            EXPECT_EQ(pay->orderid, "88");
+            EXPECT_EQ(pay->payType, "add");
+        }
+        EXPECT_EQ(tester.has(harness::text("订单已支付")), c.opens == Opens::Nothing) << tree();
+        EXPECT_EQ(stack()->viewControllers().size(), c.opens == Opens::Nothing ? 1u : 2u) << "pushed on the home's stack";
+        env.advance(5);   // the notice goes
+    }
+    // The payment pages' count-downs keep them until they run out.
+    stack()->popToRootViewController(false);
+    while (server->fail("")) {
+    }
+    env.advance(120);
 }
 
 TEST_F(KMHomeCommandsTest, TheStartUpPicturesPageOpensOnceASecondAfterTheHomeAppears) {

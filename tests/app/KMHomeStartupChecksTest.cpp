@@ -139,6 +139,28 @@ TEST_F(KMHomeStartupChecksTest, NewBannersPopUpUnreadOnesCountAndTheCityNoticeFo
     EXPECT_EQ(badge(*home, 4), "");
 }
 
+TEST_F(KMHomeStartupChecksTest, BannersWithoutAMessageIdAreNeitherCountedNorStoredAsRead) {
+    base::UserDefaults::standard().setInteger("banner_display", 6);
+    auto home = reachHome();
+    const boost::json::array list{
+        {{"uid", 8}, {"url", "https://m.k.cn/b8"}, {"img_big", "https://img.k.cn/8.jpg"}},
+        {{"uid", 7}, {"message_id", ""}, {"url", "https://m.k.cn/b7"}, {"img_big", "https://img.k.cn/7.jpg"}},
+        {{"uid", 9}, {"message_id", "m9"}, {"url", "https://m.k.cn/b9"}, {"img_big", "https://img.k.cn/9.jpg"}},
+    };
+    ASSERT_TRUE(server->answer("app/app_message", {{"code", 0}, {"banner", list}}));
+    env.advance(1);
+    ASSERT_TRUE(popup()) << tree();
+    EXPECT_EQ(badge(*home, 4), "1") << "only the banner with a message id is unread";
+
+    ASSERT_TRUE(tester.tap(popup()->pager())) << tester.lastError();   // the first banner: no message id
+    env.advance(1);
+    const auto page = std::dynamic_pointer_cast<KMBridgedWebViewController>(stack()->topViewController());
+    ASSERT_TRUE(page) << tree();
+    EXPECT_EQ(page->url, "https://m.k.cn/b8");
+    EXPECT_EQ(badge(*home, 4), "1");
+    EXPECT_EQ(base::UserDefaults::standard().dictionaryForKey("isReadDict"), std::nullopt) << "nothing stored as read";
+}
+
 TEST_F(KMHomeStartupChecksTest, AFailedBannerRequestEndsTheChainForTheRun) {
     base::UserDefaults::standard().setInteger("last_city_id", 110);
     reachHome(0, {}, {{"citymsg", {{"110", "本市今日暂停服务"}}}});

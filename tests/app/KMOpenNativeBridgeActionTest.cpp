@@ -20,13 +20,14 @@
 #include "platform/ui/ProgressIndicator.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeActionTest.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeTestPages.h"
+#include "tests/app/AddedServicePayAnswers.h"
 
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 constexpr const char* kDetail = "third_party/api/order/detail";
-constexpr const char* kAddedPayInfo = "third_party/api/order/valueadd_pay_info";
+using apptest::kAddedPayInfo;
 constexpr const char* kStartConversation = "misc/im/conversation/start";
 // Longer than the payment screens' count-downs of the answers below.
 constexpr double kLongestCountdown = 120;
@@ -112,12 +113,8 @@ protected:
 };
 
 TEST_F(KMOpenNativeBridgeActionTest, APageOpensNativeScreensAndIsAnsweredBeforeTheServer) {
-    const boost::json::object withServices{
-        {"code", 0},
-        {"orderid", "88"},
-        {"remain_seconds", 30},
-        {"added_values", boost::json::array{{{"id", 1}, {"price", 30}, {"type_id", "2"}, {"desc", "打蜡"}}}}};
-    const boost::json::object withoutServices{{"code", 0}, {"orderid", "88"}, {"value_adds_price", "30.00"}, {"remain_seconds", 60}};
+    const auto withServices = apptest::addedServicesToChoose();
+    const auto withoutServices = apptest::addedServicesWithoutChoice();
     struct Case {
         const char* name;
         const char* command;
@@ -222,6 +219,36 @@ TEST_F(KMOpenNativeBridgeActionTest, CustomerServiceOnTheHotlineIsAnsweredOnlyWi
         }
     }
     EXPECT_TRUE(server->requests().empty()) << "the hotline asks no server";
+    model->service_extend.reset();
+    model->service_phone.reset();
+}
+
+TEST_F(KMOpenNativeBridgeActionTest, EveryCommandAfterTheServiceHoursAlertIsAnswered) {
+    auto model = KMAppInitModel::sharedModel();
+    model->service_extend = "4006005566";
+    model->service_phone = "400-600-5566";
+    base::Clock::shared().setWallTime(testsupport::TaskEnvironment::kStartWallTime - 60);   // 07:59
+    struct Case { const char* name; const char* command; };
+    const Case cases[] = {
+        {"a command that is no object", R"('order_detail')"},
+        {"no name", R"({data: {id: '88'}})"},
+        {"a name that is no text", R"({name: 5, data: {id: '88'}})"},
+        {"a name no screen answers", R"({name: 'foo'})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        askFromPage(R"({name: 'callcenter', data: 'help_page'})");
+        env.runUntilIdle();
+        EXPECT_EQ(pageAnswers(), "[]") << "only the service hours were shown";
+        const auto alert = tester.find<KMAlertView>(harness::ofType<KMAlertView>("alert"));
+        ASSERT_TRUE(alert) << tester.tree();
+        alert->hide();
+        env.advance(1);
+
+        askFromPage(c.command);
+        env.runUntilIdle();
+        EXPECT_EQ(pageAnswers(), kSuccess);
+    }
     model->service_extend.reset();
     model->service_phone.reset();
 }

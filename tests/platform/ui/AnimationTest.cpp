@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -119,6 +120,37 @@ TEST_F(AnimationTest, NamedAnimationsReportTheirNameWhenTheyStop) {
     view->removeAllAnimations();
 
     EXPECT_EQ(stops, (std::vector<std::pair<std::string, bool>>{{"zoom", true}, {"again", false}}));
+}
+
+TEST_F(AnimationTest, AWindowRunsItsTransitionWhileTheAnimationThatChangesItRuns) {
+    auto window = ui::make<ui::Window>();
+    auto bystander = ui::make<ui::View>();
+    window->setAnimationTransition(ui::WindowTransition::CurlDown);
+    EXPECT_EQ(window->runningTransition(), std::nullopt) << "outside an animation nothing runs";
+
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "animations removed" : "run to the end");
+        completions.clear();
+        ui::View::beginAnimations("leave");
+        ui::View::setAnimationDuration(0.5);
+        ui::View::setAnimationDidStop([this](const std::string&, bool finished) { completions.push_back(finished); });
+        window->setAnimationTransition(ui::WindowTransition::CurlDown);
+        window->setBounds({0, 0, 0, 0});
+        bystander->setAlpha(removed ? 0 : 1);
+        ui::View::commitAnimations();
+        EXPECT_EQ(window->bounds(), (Rect{0, 0, 0, 0})) << "the change applies at once";
+        env.advance(0.49);
+        EXPECT_EQ(window->runningTransition(), ui::WindowTransition::CurlDown);
+        EXPECT_NE(window->describe().find("transition=curl-down"), std::string::npos) << window->describe();
+        if (removed) window->removeAllAnimations();
+        EXPECT_EQ(window->runningTransition().has_value(), !removed) << "the bystander still animates";
+        env.advance(0.01);
+        EXPECT_EQ(window->runningTransition(), std::nullopt);
+        EXPECT_EQ(completions, std::vector<bool>{!removed});
+    }
+
+    ui::View::animate(0.3, [&] { window->setAlpha(0.5); });
+    EXPECT_EQ(window->runningTransition(), std::nullopt) << "a later animation runs no transition of its own";
 }
 
 TEST_F(AnimationTest, LayerAnimationsAreRecordedWithTheirValuesAndStopOnTheClock) {
