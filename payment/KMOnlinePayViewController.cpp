@@ -332,6 +332,7 @@ void KMOnlinePayViewController::checkAgreement() {
 
 void KMOnlinePayViewController::requestOrderInfo() {
     showLoadingHUD();
+    reloadRunning_ = true;
     const auto weak = KMKit::weakSelf(this);
     if (!isAddMode()) {
         KMBFRequest::orderPayDetailRequestWithResult(
@@ -339,12 +340,14 @@ void KMOnlinePayViewController::requestOrderInfo() {
                 const auto self = weak.lock();
                 if (!self) return;
                 self->hiddenLoadingHUD();
+                self->reloadRunning_ = false;
                 if (error.errorCode != 0) {
                     KMToast::showHUDWithText(error.errorMessage);
                     return self->leaveLater();
                 }
                 self->payOrder = answer ? answer->pay_detail : nullptr;
                 self->updateView();
+                self->checkAfterReload();
             },
             orderNumber(orderid));
         return;
@@ -354,16 +357,28 @@ void KMOnlinePayViewController::requestOrderInfo() {
             const auto self = weak.lock();
             if (!self) return;
             self->hiddenLoadingHUD();
-            if (error.errorCode != 0) return KMToast::showHUDWithText(error.errorMessage);
-            if (self->paid_) return;
-            self->orderValueaddPayModel = answer;
-            self->loadPayCountdown();
-            self->updateValueaddPayView();
+            self->reloadRunning_ = false;
+            if (error.errorCode != 0) {
+                KMToast::showHUDWithText(error.errorMessage);
+            } else if (!self->paid_) {
+                self->orderValueaddPayModel = answer;
+                self->loadPayCountdown();
+                self->updateValueaddPayView();
+            }
+            // The screen stays after a failed reload here: a payment's result is still checked.
+            self->checkAfterReload();
         },
         orderid, false);
 }
 
+void KMOnlinePayViewController::checkAfterReload() {
+    if (std::exchange(checkAfterReload_, false)) checkPayState();
+}
+
 void KMOnlinePayViewController::leaveLater() {
+    // The screen is leaving: a check waiting for its moment would show its outcome over the orders tab.
+    base::DelayedCalls::cancel(this, kCheckCall);
+    checkAfterReload_ = false;
     base::DelayedCalls::perform(this, kLeaveCall, kLeaveDelay, [weak = KMKit::weakSelf(this)] {
         if (const auto self = weak.lock()) self->viewWillPopback();
     });
@@ -451,6 +466,12 @@ void KMOnlinePayViewController::onPayResult(bool) {
 void KMOnlinePayViewController::checkPayState() {
     if (paid_ || checkRunning_) return;
     base::DelayedCalls::cancel(this, kCheckCall);
+    // Amounts being reloaded: the check follows their answer, so the two never share the
+    // loading indicator and a restarted count-down is stopped again by the check.
+    if (reloadRunning_) {
+        checkAfterReload_ = true;
+        return;
+    }
     if (timeoutAlertView) timeoutAlertView->hide();
     stopTimer();
     showLoadingHUD();
@@ -500,7 +521,7 @@ void KMOnlinePayViewController::handleCheckAnswer(const KMRequestError& error, c
         showTimeoutAlert();
         break;
     case 3:
-        requestOrderInfo();
+        requestOrderInfo();   // a check still owed to a payment result waits for its answer
         break;
     default:
         break;

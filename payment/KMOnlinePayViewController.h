@@ -127,6 +127,7 @@ private:
     void prepay(std::int64_t platform);
     void dropPayManager();
     void leaveLater();
+    void checkAfterReload();
     void handleCheckAnswer(const KMRequestError& error, const boost::json::object& answer);
 
     // After the server said "paid": later results, returns and checks change nothing.
@@ -134,4 +135,7 @@ private:
     bool checkRunning_ = false;
     // A payment result came while a check was running: one more check follows its answer.
     bool checkAfterRunning_ = false;
+    bool reloadRunning_ = false;
+    // A check was asked for while the amounts were being reloaded: it follows their answer.
+    bool checkAfterReload_ = false;
 };

@@ -86,6 +86,11 @@ protected:
         answer(kPrepay, {{"code", 0}, {"platformid", 1}, {"alipay", "order-string-77"}});
         ASSERT_TRUE(screen->payManager);
     }
+    // The user switches to another app and back, without a payment result.
+    static void returnToTheApp() {
+        ui::Application::shared().moveToBackground();
+        ui::Application::shared().returnToForeground();
+    }
     std::shared_ptr<ui::ViewController> top() const { return app->navigation->topViewController(); }
     bool timeoutAlertShown() const { return tester.has(text("追加服务的支付已超时，请您联系技师重新追加服务")); }
 
@@ -159,11 +164,13 @@ TEST_F(OnlinePayTest, AReloadWithoutTheBonusOfTheFirstLoadClosesTheBonusRow) {
     openOrder("30", "10.5", "5");
     EXPECT_EQ(screen->isUseBonesView->frame().y(), 200);
     EXPECT_EQ(screen->bonusLabel->text(), "5元");
-    ASSERT_TRUE(tester.tap(screen->useBonus)) << "the bonus row is open";
-    env.runUntilIdle();
+    // The bonus row is open: its toggle takes the bonus off and puts it on again.
     tapView(screen->useBonus);
+    EXPECT_EQ(screen->needPay->text(), "19.50元");
+    tapView(screen->useBonus);
+    EXPECT_EQ(screen->needPay->text(), "14.50元");
 
-    // The paid check finds the order still due and reloads it: the bonus is gone.
+    // The paid check finds the order still due and reloads it: the bonus is gone, its toggle still on.
     screen->checkPayState();
     answer(kPaidCheck, {{"code", 0}, {"result", 3}});
     answer(kPayDetail, payDetail("30", "10.5", "0"));
@@ -213,8 +220,7 @@ TEST_F(OnlinePayTest, AnAlipayPaymentIsCheckedASecondAfterItsResultAndOpensTheSu
     // A late result and a return change nothing now.
     base::NotificationCenter::defaultCenter().post("ali_pay_response",
                                                    std::make_shared<boost::json::object>(sdk::Alipay::result("9000", "")));
-    ui::Application::shared().moveToBackground();
-    ui::Application::shared().returnToForeground();
+    returnToTheApp();
     env.advance(3);
     EXPECT_EQ(sentCount(kPaidCheck), 1u);
     const auto stack = app->navigation->viewControllers();
@@ -229,13 +235,11 @@ TEST_F(OnlinePayTest, AnAlipayPaymentIsCheckedASecondAfterItsResultAndOpensTheSu
 TEST_F(OnlinePayTest, AReturnWithoutAResultIsCheckedHalfASecondLater) {
     openOrder();
     handOffToAlipay();
-    ui::Application::shared().moveToBackground();
-    ui::Application::shared().returnToForeground();
+    returnToTheApp();
     env.advance(0.5);
     EXPECT_EQ(sentCount(kPaidCheck), 1u);
     EXPECT_TRUE(busy());
-    ui::Application::shared().moveToBackground();
-    ui::Application::shared().returnToForeground();
+    returnToTheApp();
     env.advance(1);
     EXPECT_EQ(sentCount(kPaidCheck), 1u) << "one check at a time";
     answer(kPaidCheck, {{"code", 0}, {"result", 4}});
@@ -244,42 +248,103 @@ TEST_F(OnlinePayTest, AReturnWithoutAResultIsCheckedHalfASecondLater) {
 }
 
 TEST_F(OnlinePayTest, AResultWhileACheckRunsIsCheckedAfterThatCheckAnswers) {
+    const boost::json::object failed{{"code", 500}, {"message", "服务器忙"}};
+    const boost::json::object reloadAnswer = payDetail("30", "10.5", "5");
     struct Case {
         const char* name;
-        int runningResult;
+        boost::json::object runningAnswer;
         bool answeredWithinTheSecond;
+        const boost::json::object* reload;   // the amounts reloaded on a running answer of 3
+        bool followUp;                       // the result's own check is sent
+        bool successPage;                    // else the orders tab
     };
     const Case cases[] = {
-        {"reload, answered after the second", 3, false},
-        {"not paid, answered after the second", 4, false},
-        {"not paid, answered within the second", 4, true},
+        {"reload, answered after the second", {{"code", 0}, {"result", 3}}, false, &reloadAnswer, true, true},
+        {"reload that fails", {{"code", 0}, {"result", 3}}, false, &failed, false, false},
+        {"not paid, answered after the second", {{"code", 0}, {"result", 4}}, false, nullptr, true, true},
+        {"not paid, answered within the second", {{"code", 0}, {"result", 4}}, true, nullptr, true, true},
+        {"paid, answered after the second", {{"code", 0}, {"result", 1}, {"desc", "支付成功"}}, false, nullptr, false, true},
+        {"failed, answered after the second", failed, false, nullptr, false, false},
+        {"failed, answered within the second", failed, true, nullptr, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         openOrder();
         handOffToAlipay();
         const std::size_t checks = sentCount(kPaidCheck);
-        ui::Application::shared().moveToBackground();
-        ui::Application::shared().returnToForeground();
+        returnToTheApp();
         env.advance(0.5);
         ASSERT_EQ(sentCount(kPaidCheck), checks + 1) << "the return's check runs";
 
         ASSERT_TRUE(sdk::Alipay::shared().finishInPage("9000"));
         env.runUntilIdle();
-        if (c.answeredWithinTheSecond) answer(kPaidCheck, {{"code", 0}, {"result", c.runningResult}});
-        env.advance(1);
-        if (!c.answeredWithinTheSecond) {
+        if (c.answeredWithinTheSecond) {
+            env.advance(0.3);
+            answer(kPaidCheck, c.runningAnswer);
+            env.advance(0.7);
+        } else {
+            env.advance(1);
             EXPECT_EQ(sentCount(kPaidCheck), checks + 1) << "one check at a time";
-            answer(kPaidCheck, {{"code", 0}, {"result", c.runningResult}});
+            answer(kPaidCheck, c.runningAnswer);
         }
-        if (c.runningResult == 3) answer(kPayDetail, payDetail("30", "10.5", "5"));
-        ASSERT_EQ(sentCount(kPaidCheck), checks + 2) << "the result's own check";
-        answer(kPaidCheck, {{"code", 0}, {"result", 1}, {"desc", "支付成功"}});
+        if (c.reload) {
+            EXPECT_EQ(sentCount(kPaidCheck), checks + 1) << "the result's check waits for the reload";
+            answer(kPayDetail, *c.reload);
+        }
+        ASSERT_EQ(sentCount(kPaidCheck), checks + (c.followUp ? 2 : 1));
+        if (c.followUp) answer(kPaidCheck, {{"code", 0}, {"result", 1}, {"desc", "支付成功"}});
         env.advance(3);
+        EXPECT_EQ(sentCount(kPaidCheck), checks + (c.followUp ? 2 : 1)) << "no check after the outcome";
+        if (c.successPage) {
+            const auto stack = app->navigation->viewControllers();
+            ASSERT_EQ(stack.size(), 3u) << "one success page";
+            EXPECT_TRUE(std::dynamic_pointer_cast<KMPayOrderViewController>(stack.back()));
+        } else {
+            EXPECT_EQ(top(), app->home) << tester.tree();
+            EXPECT_FALSE(timeoutAlertShown());
+        }
+        app->navigation->popToRootViewController(false);
+        env.advance(5);
+    }
+}
+
+TEST_F(OnlinePayTest, AnAddedPaymentsOwnCheckFollowsTheReloadOfTheRunningCheck) {
+    struct Case {
+        const char* name;
+        boost::json::object reloadAnswer;
+        const char* toast;   // nullptr: none
+    };
+    const Case cases[] = {
+        {"reloaded", valueaddAnswer(30), nullptr},
+        {"reload fails, the screen stays", {{"code", 500}, {"message", "服务器忙"}}, "服务器忙"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAdded(30);
+        handOffToAlipay();
+        const std::size_t checks = sentCount(kPaidCheck);
+        returnToTheApp();
+        env.advance(0.5);
+        ASSERT_TRUE(sdk::Alipay::shared().finishInPage("9000"));
+        env.advance(1);
+        answer(kPaidCheck, {{"code", 0}, {"result", 3}});
+        EXPECT_EQ(sentCount(kPaidCheck), checks + 1) << "the result's check waits for the reload";
+        EXPECT_TRUE(busy());
+
+        answer(kValueaddInfo, c.reloadAnswer);
+        if (c.toast) {
+            EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+        }
+        ASSERT_EQ(sentCount(kPaidCheck), checks + 2) << "the result's own check";
+        EXPECT_TRUE(busy()) << "the indicator shows while that check runs";
+        EXPECT_FALSE(screen->timer) << "the check stops the count-down the reload started";
+
+        answer(kPaidCheck, {{"code", 0}, {"result", 4}});
+        EXPECT_FALSE(busy());
+        env.advance(40);
+        EXPECT_FALSE(timeoutAlertShown()) << "the count-down stays stopped";
         EXPECT_EQ(sentCount(kPaidCheck), checks + 2);
-        const auto stack = app->navigation->viewControllers();
-        ASSERT_EQ(stack.size(), 3u) << "one success page";
-        EXPECT_TRUE(std::dynamic_pointer_cast<KMPayOrderViewController>(stack.back()));
+        EXPECT_EQ(top(), screen);
         app->navigation->popToRootViewController(false);
         env.advance(5);
     }

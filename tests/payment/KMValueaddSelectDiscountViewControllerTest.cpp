@@ -98,8 +98,11 @@ TEST_F(ValueaddDiscountTest, TheProposedDiscountsAreTakenOffToTheFen) {
          {{"打蜡", "￥30.00"}, {"满50减50", "-￥30.00"}}, "共计：￥0.00"},
         {"rate of 8", service(7, 40, "t1", "glass", "玻璃", discount("302", 2, 8, "t1", "八折")),
          {{"玻璃", "￥40.00"}, {"八折", "-￥8.00"}}, "共计：￥32.00"},
-        {"rate rounded half up", service(7, 33.33, "t1", "glass", "玻璃", discount("303", 2, 8.5, "t1", "八五折")),
+        {"rate rounded to the fen", service(7, 33.33, "t1", "glass", "玻璃", discount("303", 2, 8.5, "t1", "八五折")),
          {{"玻璃", "￥33.33"}, {"八五折", "-￥5.00"}}, "共计：￥28.33"},
+        // Half of 10.01 leaves 5.005, rounded up to 5.01 to pay: the deduction is what is left off.
+        {"rate leaving a half fen", service(7, 10.01, "t1", "glass", "玻璃", discount("306", 2, 5, "t1", "五折")),
+         {{"玻璃", "￥10.01"}, {"五折", "-￥5.00"}}, "共计：￥5.01"},
         {"rate with three decimals", service(7, 100, "t1", "glass", "玻璃", discount("305", 2, 8.125, "t1", "八一二五折")),
          {{"玻璃", "￥100.00"}, {"八一二五折", "-￥18.75"}}, "共计：￥81.25"},
         {"unknown kind", service(7, 20, "t1", "other", "其他", discount("304", 9, 5, "t1", "神秘")),
