@@ -44,14 +44,19 @@ Delivery statusCommand(const std::string& data) {
     return {3, "", sdk::CommandNotificationContent::notificationWithName("conv_status", data), "", kNowMs, 2, "g-1"};
 }
 
-// A WAV sound of the given seconds, 8 kHz mono 16-bit, silent.
+// A WAV sound of the given seconds, 8 kHz mono 16-bit, silent: made at its full size, silent
+// samples included, and its 44-byte header written over the start.
 std::vector<unsigned char> wavOf(int seconds) {
+    constexpr std::size_t kHeaderBytes = 44;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(seconds) * 8000 * 2;
-    std::vector<unsigned char> wav;
+    std::vector<unsigned char> wav(kHeaderBytes + dataBytes, 0);
+    std::size_t at = 0;
     auto put = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xff));
+        for (int i = 0; i < bytes; ++i) wav[at++] = static_cast<unsigned char>((value >> (8 * i)) & 0xff);
     };
-    auto tag = [&](const char* text) { wav.insert(wav.end(), text, text + 4); };
+    auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; ++i) wav[at++] = static_cast<unsigned char>(text[i]);
+    };
     tag("RIFF");
     put(36 + dataBytes, 4);
     tag("WAVE");
@@ -65,7 +70,6 @@ std::vector<unsigned char> wavOf(int seconds) {
     put(16, 2);
     tag("data");
     put(dataBytes, 4);
-    wav.resize(wav.size() + dataBytes, 0);
     return wav;
 }
 
