@@ -89,6 +89,8 @@ void KMCSContactViewController::viewDidLoad() {
         view(), KMKit::weakCallback(this, [](KMCSContactViewController& self, ui::Rect keyboard, bool) {
             self.layoutForKeyboardTop(keyboard.y());
         }));
+    // Dragging the messages down into the keyboard pulls it, the bar riding on top of it.
+    keyboardFollower_->addPanning(messageTableView_, inputBar_->frame().height());
 
     initDatabase();
 

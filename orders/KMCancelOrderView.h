@@ -29,6 +29,7 @@ public:
 
     // Builds the pop-up for an order of that type; nothing is shown yet.
     static std::shared_ptr<KMCancelOrderView> initWithOrderType(std::int32_t orderType);
+    ~KMCancelOrderView() override;
 
     // Stores both callbacks and shows the pop-up.
     void setConfirmAction(Action confirm, Action cancel);
@@ -43,6 +44,7 @@ public:
     Action cancelAction;
 
     std::shared_ptr<ui::View> card() const { return card_; }
+    std::shared_ptr<ui::KeyboardFollower> keyboardFollower() const { return keyboardFollower_; }
     std::shared_ptr<ui::ScrollView> reasonScrollView() const { return scrollView_; }
 
     void reasonBtnAction(ui::Button& sender);

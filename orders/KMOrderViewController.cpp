@@ -91,7 +91,11 @@ void KMOrderViewController::loadOrderDataForReset(bool reset) {
 }
 
 void KMOrderViewController::pageArrived(std::int64_t page, const std::vector<std::shared_ptr<KMOrderInfoModel>>& orders) {
-    if (page == 1) orderArray.clear();
+    if (page == 1) {
+        orderArray.clear();
+        // A fresh first page may be followed by more, however far the last list got.
+        if (refreshFooter) refreshFooter->resetNoMoreData();
+    }
     orderTableView->scrollsToTop = true;
     if (!orders.empty()) {
         pageCount = kMaximumPages;

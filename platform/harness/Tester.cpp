@@ -323,12 +323,12 @@ bool Tester::drag(const Finder& finder, const std::vector<Point>& path, Point ve
             if (!still) still = scroll;
             continue;
         }
-        if (scroll->beginDragging()) {
+        if (scroll->beginDragging(touch->windowPoint)) {
             dragScroll(*scroll);
             return true;
         }
     }
-    if (still && still->beginDragging()) {
+    if (still && still->beginDragging(touch->windowPoint)) {
         dragScroll(*still);
         return true;
     }

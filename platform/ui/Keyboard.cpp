@@ -1,8 +1,11 @@
 #include "platform/ui/Keyboard.h"
 
+#include <algorithm>
+
 #include "platform/base/NotificationCenter.h"
 #include "platform/base/SharedState.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 
 namespace ui {
 namespace {
@@ -34,6 +37,7 @@ Keyboard& Keyboard::shared() {
 void Keyboard::reset() {
     if (pendingDid_ != 0) base::RunLoop::main().cancel(pendingDid_);
     visible_ = false;
+    pulledDown_ = 0;
     transfers_ = 0;
     pendingDid_ = 0;
 }
@@ -43,7 +47,11 @@ Rect Keyboard::frameWhen(bool up) const {
     return {0, up ? screen.height() - kHeight : screen.height(), screen.width(), kHeight};
 }
 
-Rect Keyboard::frame() const { return frameWhen(visible_); }
+Rect Keyboard::frame() const {
+    Rect rect = frameWhen(visible_);
+    if (visible_) rect.origin.y += pulledDown_;
+    return rect;
+}
 
 void Keyboard::inputDidBeginEditing() {
     if (!visible_) move(true);
@@ -53,9 +61,35 @@ void Keyboard::inputDidEndEditing() {
     if (visible_ && transfers_ == 0) move(false);
 }
 
+void Keyboard::fingerMoved(Point fingerOnScreen, double triggerOffset) {
+    if (!visible_) return;
+    const double openTop = frameWhen(true).y();
+    const double top = std::clamp(fingerOnScreen.y + triggerOffset, openTop, openTop + kHeight);
+    if (top - openTop == pulledDown_) return;
+    const Rect begin = frame();
+    pulledDown_ = top - openTop;
+    // The keyboard follows the finger: no slide, so no duration.
+    base::NotificationCenter::defaultCenter().post(
+        kKeyboardDidChangeFrameNotification, nullptr,
+        {{kKeyboardFrameBeginUserInfoKey, rectObject(begin)}, {kKeyboardFrameEndUserInfoKey, rectObject(frame())}});
+}
+
+void Keyboard::fingerLifted(Point fingerVelocity) {
+    if (!visible_ || pulledDown_ == 0) return;
+    const bool closes = fingerVelocity.y > 0 || (fingerVelocity.y == 0 && pulledDown_ > kHeight / 2);
+    if (closes) {
+        if (const auto window = Window::keyWindow()) window->endEditing(false);
+        if (!visible_) return;
+    }
+    // Not closing, or the input kept its focus: back to the open place.
+    move(true);
+}
+
 void Keyboard::move(bool up) {
+    const Rect begin = frame();
     visible_ = up;
-    boost::json::object info{{kKeyboardFrameBeginUserInfoKey, rectObject(frameWhen(!up))},
+    pulledDown_ = 0;
+    boost::json::object info{{kKeyboardFrameBeginUserInfoKey, rectObject(begin)},
                              {kKeyboardFrameEndUserInfoKey, rectObject(frameWhen(up))},
                              {kKeyboardAnimationDurationUserInfoKey, kAnimationDuration}};
     // A did-notification still waiting belongs to a slide that has been reversed.

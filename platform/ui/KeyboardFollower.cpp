@@ -15,7 +15,8 @@ KeyboardFollower::KeyboardFollower(const std::shared_ptr<View>& view, Handler ha
     : view_(view), handler_(std::move(handler)) {
     auto& center = base::NotificationCenter::defaultCenter();
     // The registrations end in remove(), which the destructor runs, so `this` outlives them.
-    for (const char* name : {kKeyboardWillShowNotification, kKeyboardWillHideNotification}) {
+    for (const char* name :
+         {kKeyboardWillShowNotification, kKeyboardWillHideNotification, kKeyboardDidChangeFrameNotification}) {
         const bool opening = name == kKeyboardWillShowNotification;
         center.addObserver(this, name, [this, opening](const base::Notification& notification) {
             const auto end = Keyboard::frameFromUserInfo(notification.userInfo, kKeyboardFrameEndUserInfoKey);
@@ -31,6 +32,30 @@ void KeyboardFollower::remove() {
     if (!following_) return;
     following_ = false;
     base::NotificationCenter::defaultCenter().removeObserver(this);
+    removePanning();
+}
+
+void KeyboardFollower::addPanning(const std::shared_ptr<ScrollView>& scrollView, double triggerOffset) {
+    removePanning();
+    if (!following_ || !scrollView) return;
+    panningView_ = scrollView;
+    // The observer goes in removePanning(), which remove() and so the destructor run.
+    panningObserver_ = scrollView->addObserver([triggerOffset](ScrollView& scroll, ScrollView::Event event) {
+        auto& keyboard = Keyboard::shared();
+        if (event == ScrollView::Event::DidEndDragging) return keyboard.fingerLifted(scroll.liftVelocity());
+        if (event != ScrollView::Event::DidDrag) return;
+        const auto window = scroll.window();
+        const Point finger = scroll.fingerInWindow();
+        // Screen coordinates are the window's, moved by the window's place on the screen.
+        keyboard.fingerMoved(window ? Point{finger.x + window->frame().x(), finger.y + window->frame().y()} : finger,
+                             triggerOffset);
+    });
+}
+
+void KeyboardFollower::removePanning() {
+    if (const auto scrollView = panningView_.lock()) scrollView->removeObserver(panningObserver_);
+    panningView_.reset();
+    panningObserver_ = 0;
 }
 
 Rect KeyboardFollower::inView(const Rect& screenRect) const {

@@ -51,6 +51,7 @@ void RefreshView::willMoveToSuperview(View* newSuperview) {
 
 void RefreshView::observe(ScrollView& scrollView, ScrollView::Event event) {
     if (event == ScrollView::Event::ContentSizeChanged) return place(scrollView);
+    if (event != ScrollView::Event::DidEndDragging) return;
     if (state_ == RefreshState::Idle && pulledPast(scrollView)) beginRefreshing();
 }
 

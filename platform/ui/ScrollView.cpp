@@ -87,7 +87,7 @@ bool ScrollView::scrollsVertically() const {
 
 // ---- Dragging ----
 
-bool ScrollView::beginDragging() {
+bool ScrollView::beginDragging(Point fingerInWindow) {
     if (!scrollEnabled || dragging_) return false;
     const auto keep = shared_from_this();
     if (decelerationTask_ != 0) {
@@ -98,6 +98,8 @@ bool ScrollView::beginDragging() {
     }
     dragging_ = true;
     dragStart_ = contentOffset();
+    finger_ = fingerInWindow;
+    liftVelocity_ = {};
     if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
     return true;
 }
@@ -108,7 +110,10 @@ void ScrollView::dragBy(Point fingerMovement) {
     if (scrollsHorizontally()) offset.x -= fingerMovement.x;
     if (scrollsVertically()) offset.y -= fingerMovement.y;
     if (!bounces) offset = clampedOffset(offset);
+    const auto keep = shared_from_this();
     setContentOffset(offset);
+    finger_ = {finger_.x + fingerMovement.x, finger_.y + fingerMovement.y};
+    observers_.run([this](const Observer& observer) { observer(*this, Event::DidDrag); });
 }
 
 Point ScrollView::restingOffset(Point fingerVelocity) const {
@@ -129,6 +134,7 @@ void ScrollView::endDragging(Point fingerVelocity) {
     if (!dragging_) return;
     const auto keep = shared_from_this();
     dragging_ = false;
+    liftVelocity_ = fingerVelocity;
     const Point target = restingOffset(fingerVelocity);
     const bool willDecelerate = target != contentOffset();
     if (willDecelerate) {

@@ -73,12 +73,17 @@ public:
     bool isDecelerating() const { return decelerationTask_ != 0; }
     bool isZooming() const { return zooming_; }
 
-    // As a finger would (the harness calls these): touch down, move by a distance (finger
-    // movement in this view's coordinates; the content moves with the finger), lift with a
-    // finger velocity in points per second. beginDragging answers false when scrolling is off.
-    bool beginDragging();
+    // As a finger would (the harness calls these): touch down at a point of the window, move
+    // by a distance (finger movement in this view's coordinates; the content moves with the
+    // finger), lift with a finger velocity in points per second. beginDragging answers false
+    // when scrolling is off.
+    bool beginDragging(Point fingerInWindow = {});
     void dragBy(Point fingerMovement);
     void endDragging(Point fingerVelocity);
+    // Where the finger of the current (or just ended) drag is, in the window, and the velocity
+    // it was lifted with.
+    Point fingerInWindow() const { return finger_; }
+    Point liftVelocity() const { return liftVelocity_; }
     // As two fingers pinching: false when there is no view for zooming.
     bool beginZooming();
     void zoomTo(double scale);
@@ -87,9 +92,10 @@ public:
     std::string describe() const override;
     void setBounds(const Rect& bounds) override;
 
-    // Accessories of the scroll view (pull-to-refresh, load-more) watch it beside its delegate:
-    // told when a drag ends (before the delegate) and when the content size changes.
-    enum class Event { DidEndDragging, ContentSizeChanged };
+    // Accessories of the scroll view (pull-to-refresh, load-more, the keyboard a drag pulls)
+    // watch it beside its delegate: told when the finger of a drag moves, when a drag ends
+    // (before the delegate) and when the content size changes.
+    enum class Event { DidDrag, DidEndDragging, ContentSizeChanged };
     using Observer = std::function<void(ScrollView&, Event)>;
     HandlerList<Observer>::Id addObserver(Observer observer) { return observers_.add(std::move(observer)); }
     void removeObserver(HandlerList<Observer>::Id id) { observers_.remove(id); }
@@ -121,6 +127,8 @@ private:
     bool dragging_ = false;
     bool zooming_ = false;
     Point dragStart_;
+    Point finger_;
+    Point liftVelocity_;
     Point decelerationTarget_;
     std::uint64_t decelerationTask_ = 0;
     HandlerList<Observer> observers_;

@@ -14,6 +14,8 @@
 #include "KMUIKit/KMCameraPermission.h"
 #include "account/KMAddUserCarViewController.h"
 #include "account/KMAvaliableCarView.h"
+#include "account/KMCarView.h"
+#include "account/KMSelectCarViewCell.h"
 #include "platform/base/UserDefaults.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/Application.h"
@@ -540,9 +542,45 @@ TEST_F(KMAddUserCarViewControllerTest, ADeniedCameraShowsTheSettingsHintInstead)
     }
 }
 
+TEST_F(KMAddUserCarViewControllerTest, TheBrandPickerShowsAddCarDefaultWhereNoLogoCanBeShown) {
+    open(-1, "李四");
+    ASSERT_TRUE(tester.tap(accessibility("选择车型")));
+    env.advance(1);
+    answer("car/models", boost::json::parse(R"({"code":0,"hot":[1,2],"models":[
+        {"name":"奥迪","pinyin":"aodi","id":1,"logo":"","models":[]},
+        {"name":"宝马","pinyin":"baoma","id":2,"logo":"https://img.example/bmw.png","models":[]}]})")
+                             .as_object());
+    env.advance(1);
+    // Each brand's logo, in its popular tile and in its row, as "name: picture".
+    const auto logos = [&] {
+        std::vector<std::string> shown;
+        for (const auto& view : tester.findAll(harness::ofType<KMCarView>("popular tile"))) {
+            const auto tile = std::static_pointer_cast<KMCarView>(view);
+            const auto& image = tile->carLogoImageView->image;
+            shown.push_back("tile " + tile->carNameLabel->text() + ": " + (image ? image->name() : "none"));
+        }
+        for (const auto& view : tester.findAll(harness::ofType<KMSelectCarViewCell>("brand row"))) {
+            const auto row = std::static_pointer_cast<KMSelectCarViewCell>(view);
+            const auto& image = row->logoImageView->image;
+            shown.push_back("row " + row->nameLabel->text() + ": " + (image ? image->name() : "none"));
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const std::vector<std::string> placeholders{"row 奥迪: AddCarDefault", "row 宝马: AddCarDefault",
+                                                "tile 奥迪: AddCarDefault", "tile 宝马: AddCarDefault"};
+    EXPECT_EQ(logos(), placeholders) << "while the logo loads, and for a brand without one";
+    env.runBackground();   // the disk cache has no copy
+    env.runUntilIdle();
+    ASSERT_GT(server->openCount("bmw.png"), 0u);
+    while (server->openCount("bmw.png") > 0) ASSERT_TRUE(server->fail("bmw.png"));
+    env.runUntilIdle();
+    EXPECT_EQ(logos(), placeholders) << "a logo that cannot be loaded";
+}
+
 // ---- Model, keyboard ----
 
-TEST_F(KMAddUserCarViewControllerTest, ALoadedModelPassesTheCheckAndIsSentAgain) {
+TEST_F(KMAddUserCarViewControllerTest, AChosenModelWhoseIdIsNoNumberIsSentAsModelZero) {
     auto form = open(12, "李四");
     loadCar();
     form->didSelectedCarMaker("大众", "高尔夫", "not a number");

@@ -18,6 +18,7 @@
 #include "chat/LProgressView.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/AtomicFile.h"
+#include "platform/base/NotificationCenter.h"
 #include "platform/device/AudioPlayer.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/ui/ImageJPEG.h"
@@ -43,14 +44,19 @@ Delivery statusCommand(const std::string& data) {
     return {3, "", sdk::CommandNotificationContent::notificationWithName("conv_status", data), "", kNowMs, 2, "g-1"};
 }
 
-// A WAV sound of the given seconds, 8 kHz mono 16-bit, silent.
+// A WAV sound of the given seconds, 8 kHz mono 16-bit, silent: made at its full size, silent
+// samples included, and its 44-byte header written over the start.
 std::vector<unsigned char> wavOf(int seconds) {
+    constexpr std::size_t kHeaderBytes = 44;
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(seconds) * 8000 * 2;
-    std::vector<unsigned char> wav;
+    std::vector<unsigned char> wav(kHeaderBytes + dataBytes, 0);
+    std::size_t at = 0;
     auto put = [&](std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xff));
+        for (int i = 0; i < bytes; ++i) wav[at++] = static_cast<unsigned char>((value >> (8 * i)) & 0xff);
     };
-    auto tag = [&](const char* text) { wav.insert(wav.end(), text, text + 4); };
+    auto tag = [&](const char* text) {
+        for (int i = 0; i < 4; ++i) wav[at++] = static_cast<unsigned char>(text[i]);
+    };
     tag("RIFF");
     put(36 + dataBytes, 4);
     tag("WAVE");
@@ -64,7 +70,6 @@ std::vector<unsigned char> wavOf(int seconds) {
     put(16, 2);
     tag("data");
     put(dataBytes, 4);
-    wav.resize(wav.size() + dataBytes, 0);
     return wav;
 }
 
@@ -605,8 +610,11 @@ TEST_F(ChatScreenTest, ANewerChatScreenKeepsReceivingWhenTheOlderGoes) {
     EXPECT_EQ(newer->messageArray().size(), 1u);
     stage.navigation->popViewController(false);
     stage.env.advance(1);
+    std::weak_ptr<KMCSContactViewController> gone = newer;
     newer.reset();
-    EXPECT_FALSE(client().receiveMessageDelegate());
+    EXPECT_TRUE(gone.expired()) << "the client does not keep a chat screen that has gone";
+    deliver({textAt("after")});
+    EXPECT_EQ(storedMessages().size(), 1u) << "nothing receives for a chat screen that has gone";
 }
 
 TEST_F(ChatScreenTest, BubblesSitBesideTheirHeadsAndTextsAreMeasuredWithTheirLineBreaks) {
@@ -681,6 +689,55 @@ TEST_F(ChatScreenTest, TheBarAndTheTableFollowTheKeyboardAndTheBarsHeight) {
     chat->onHeightChange(50);
     EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, height - 50, 320, 50}));
     EXPECT_EQ(chat->messageTableView()->frame().size.height, height - 50);
+}
+
+TEST_F(ChatScreenTest, DraggingTheMessagesIntoTheKeyboardPullsItAndTheBarAndTableFollowEachMove) {
+    struct Frames {
+        double keyboardTop;   // in the chat's view
+        double barBottom;
+        double tableHeight;
+        bool operator==(const Frames&) const = default;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ui::Point> path;
+        ui::Point velocity;
+        std::vector<double> pulledTops;
+        bool closes;
+    };
+    // The finger goes down at the list's centre, 183 points down the screen (the chat's view
+    // starts 64 down); the open keyboard's top is 352 on the screen, 288 in the view; the bar's
+    // 50 points are the trigger offset, so the keyboard moves once the finger is below 302.
+    const Case cases[] = {
+        {"flung down it closes", {{0, 100}, {0, 150}, {0, 250}}, {0, 400}, {319, 419}, true},
+        {"pushed back up it opens again", {{0, 150}, {0, 250}, {0, 200}}, {0, -400}, {319, 419, 369}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chat = open();
+        const double height = chat->view()->bounds().size.height;
+        ASSERT_EQ(keyboardTopIn(*chat), 288);
+        std::vector<Frames> seen;
+        const int watcher = 0;
+        base::NotificationCenter::defaultCenter().addObserver(
+            &watcher, ui::kKeyboardDidChangeFrameNotification, [&](const base::Notification&) {
+                const double top = ui::Keyboard::shared().frame().y() - 64;
+                seen.push_back({top, chat->inputBar()->frame().maxY(), chat->messageTableView()->frame().size.height});
+            });
+        EXPECT_TRUE(stage.tester.drag(harness::ofType<KMMessageTableView>("message list"), c.path, c.velocity))
+            << stage.tester.lastError();
+        base::NotificationCenter::defaultCenter().removeObserver(&watcher);
+
+        std::vector<Frames> expected;
+        for (const double top : c.pulledTops) expected.push_back({top, top, top - 50});
+        EXPECT_EQ(seen, expected) << "the bar rides on the keyboard and the table ends at the bar";
+        const double rest = c.closes ? height : keyboardTopIn(*chat);
+        EXPECT_EQ(chat->inputBar()->textView->isFirstResponder(), !c.closes);
+        EXPECT_EQ(chat->inputBar()->frame(), (ui::Rect{0, rest - 50, 320, 50}));
+        EXPECT_EQ(chat->messageTableView()->frame().size.height, rest - 50);
+        stage.navigation->popViewController(false);
+        stage.env.advance(1);
+    }
 }
 
 TEST_F(ChatScreenTest, TheBarsSendKeySendsWhatTheThrottleAcceptsAndKeepsWhatItRefuses) {

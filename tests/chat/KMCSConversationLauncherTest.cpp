@@ -4,6 +4,9 @@
 
 #include <boost/json/object.hpp>
 
+#include <functional>
+#include <vector>
+
 #include "KMKit/KMAppInitModel.h"
 #include "KMUIKit/BridgedWebView/KMBridgedWebViewController.h"
 #include "KMUIKit/KMAlertView.h"
@@ -172,6 +175,19 @@ TEST(KMCSConversationLauncherTest, ACallcenterCommandFromAScreenOfAnotherKindLau
     EXPECT_FALSE(KMCSConversationLauncher::forCallcenterCommand(other, {{"name", "callcenter"}}));
 }
 
+// A navigation stack that runs a check as each screen is pushed, before the push.
+class WatchedStack : public ui::NavigationController {
+public:
+    std::function<void()> beforePush;
+    void pushViewController(std::shared_ptr<ui::ViewController> controller, bool animated) override {
+        if (beforePush) beforePush();
+        ui::NavigationController::pushViewController(std::move(controller), animated);
+    }
+
+protected:
+    using ui::NavigationController::NavigationController;
+};
+
 // The chat way, from the start answer to the chat screen.
 class KMCSConversationLauncherChatTest : public ::testing::Test {
 protected:
@@ -196,18 +212,25 @@ protected:
 };
 
 TEST_F(KMCSConversationLauncherChatTest, AConnectedClientHidesTheIndicatorBeforeTheChatShows) {
+    const auto stack = ui::make<WatchedStack>(ui::make<PlainScreen>());
+    std::vector<bool> busyAtPush;
+    stack->beforePush = [&] { busyAtPush.push_back(stage.busy()); };
+    stage.window->setRootViewController(stack);
+    stage.env.runUntilIdle();
     client.scriptConnect(Outcome::Connected);
     place.launcher->showCSViewController();
     EXPECT_TRUE(stage.busy());
     answerStart("tok-1", "2");
+    EXPECT_EQ(busyAtPush, std::vector<bool>{false}) << "one push, with the indicator already gone";
 
     EXPECT_EQ(client.connectTokens(), std::vector<std::string>{"tok-1"});
     EXPECT_EQ(client.disconnectCount(), 1) << "disconnected before the connect";
     EXPECT_FALSE(stage.busy());
     EXPECT_FALSE(place.host->hud);
-    ASSERT_TRUE(chat()) << stage.tester.tree();
-    EXPECT_EQ(chat()->groupId(), "g-77");
-    EXPECT_EQ(chat()->convStatus(), 2);
+    const auto shown = std::dynamic_pointer_cast<KMCSContactViewController>(stack->topViewController());
+    ASSERT_TRUE(shown) << stage.tester.tree();
+    EXPECT_EQ(shown->groupId(), "g-77");
+    EXPECT_EQ(shown->convStatus(), 2);
     EXPECT_TRUE(stage.toasts().empty());
 }
 

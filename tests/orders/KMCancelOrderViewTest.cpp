@@ -202,17 +202,17 @@ TEST_F(KMCancelOrderViewTest, TheCardRidesOnTheKeyboardAndReturnsToTheMiddle) {
 
 TEST_F(KMCancelOrderViewTest, AReleasedPopUpNoLongerFollowsTheKeyboard) {
     std::weak_ptr<KMCancelOrderView> gone;
+    std::shared_ptr<ui::KeyboardFollower> following;   // held here, so only the pop-up can end it
     {
         auto popup = open();
         gone = popup;
+        following = popup->keyboardFollower();
+        ASSERT_TRUE(following && following->isFollowing());
         ASSERT_TRUE(tester.tap(text("取消")));
         env.advance(1);
     }
     EXPECT_TRUE(gone.expired());
-    auto field = ui::make<ui::TextField>(ui::Rect{10, 100, 200, 30});
-    app->home->view()->addSubview(field);
-    EXPECT_TRUE(field->becomeFirstResponder());
-    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_FALSE(following->isFollowing()) << "the pop-up ends its keyboard following as it goes";
 }
 
 }  // namespace

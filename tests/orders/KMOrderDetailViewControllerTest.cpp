@@ -346,6 +346,37 @@ TEST_F(KMOrderDetailViewControllerTest, TheShareButtonComesAndGoesWithTheShareTe
     EXPECT_FALSE(tester.has(text("分享")));
 }
 
+TEST_F(KMOrderDetailViewControllerTest, ACancelledShareTellsTheServerNothingAndLetsTheSheetGo) {
+    open({.shareButton = "分享"});
+    ASSERT_TRUE(tester.tap(text("分享"))) << tester.tree();
+    ASSERT_TRUE(detail->shareSheet);
+    ASSERT_TRUE(tester.tap(text("取消"))) << tester.tree();
+    env.advance(1);
+    EXPECT_FALSE(detail->shareSheet) << "the sheet is let go with its result";
+    EXPECT_EQ(sentCount(kShareSuccess), 0u);
+    EXPECT_TRUE(tester.has(text("分享"))) << "the order can be shared again";
+}
+
+TEST_F(KMOrderDetailViewControllerTest, AFailedLoadShowsWhyAndKeepsWhatTheLastSuccessShowed) {
+    open({.state = 20, .vaNeedPay = true, .photos = 1, .shareButton = "分享"});
+    const auto rows = rowTypes();
+    const auto buttons = buttonsByRow();
+    const auto order = detail->orderDetail;
+    coverAndReturn();
+    ASSERT_EQ(sentCount(kDetail), 2u);
+    answer(kDetail, {{"code", 3}, {"message", "订单不存在"}});
+    EXPECT_EQ(toasts(), std::vector<std::string>{"订单不存在"});
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(detail->orderDetail, order);
+    EXPECT_EQ(rowTypes(), rows);
+    EXPECT_EQ(detail->tableView->numberOfRowsInSection(0), rows.size());
+    EXPECT_EQ(buttonsByRow(), buttons);
+    EXPECT_TRUE(detail->navigationItem.rightBarButtonItem()) << "the share button stays";
+    ASSERT_TRUE(detail->buttonBackView);
+    EXPECT_FALSE(detail->buttonBackView->hidden) << "the added-service bar stays";
+    EXPECT_TRUE(onTop(detail));
+}
+
 TEST_F(KMOrderDetailViewControllerTest, TheWasherIsCalledOnlyWithTheDiallableCharactersOfHisNumber) {
     struct Case {
         const char* mobile;

@@ -2,6 +2,7 @@
 
 #include <boost/json/array.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,41 @@ TEST_F(KMOrderViewControllerTest, TenPagesThenNoMoreData) {
     answer(kRoute, page({orderJson(42, 30)}));
     ASSERT_EQ(list->orderArray.size(), 1u);
     EXPECT_EQ(list->orderArray[0]->orderNum, "NO42");
+}
+
+TEST_F(KMOrderViewControllerTest, AFreshFirstPageLetsAListThatHadNoMoreDataLoadMoreAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> backToTheFirstPage;
+    };
+    const Case cases[] = {
+        {"pull to refresh", [&] { pullDown(); }},
+        {"return from another screen",
+         [&] {
+             push(ui::make<ui::ViewController>());
+             app->navigation->popViewController(false);
+             env.advance(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (!list->refreshFooter || list->refreshFooter->state() != ui::RefreshState::NoMoreData) {
+            if (server->openCount(kRoute) > 0) answer(kRoute, page({orderJson(list->pageIndex + 1, 30)}));
+            pullUp();
+        }
+        const auto asked = sentCount(kRoute);
+        c.backToTheFirstPage();
+        ASSERT_EQ(sentCount(kRoute), asked + 1);
+        EXPECT_EQ(lastPage(), "1");
+        answer(kRoute, page({orderJson(1, 30)}));
+        ASSERT_TRUE(list->refreshFooter);
+        EXPECT_EQ(list->refreshFooter->state(), ui::RefreshState::Idle) << tester.tree();
+        pullUp();
+        ASSERT_EQ(sentCount(kRoute), asked + 2);
+        EXPECT_EQ(lastPage(), "2");
+        answer(kRoute, page({orderJson(2, 30)}));
+        EXPECT_EQ(list->orderArray.size(), 2u);
+    }
 }
 
 TEST_F(KMOrderViewControllerTest, AnEmptyPageEndsTheListAndAnEmptyFirstPageSaysSo) {

@@ -87,8 +87,9 @@ TEST_F(KMWebTabsTest, APageTitleShowsInTheBarAndBecomesTheTabsTitleOnlyWhenAccep
         << "the wallet names itself at once";
     answerPage("<title>订单列表</title>");
     EXPECT_EQ(orders->title(), "订单列表") << "the order list's accepted title";
-    answerPage("<title>我的钱包</title>");
-    EXPECT_EQ(tabs->shown.back(), (RecordingContainer::Shown{"我的钱包", std::nullopt, nullptr}));
+    answerPage("<title>账户余额</title>");
+    EXPECT_EQ(tabs->shown.back(), (RecordingContainer::Shown{"账户余额", std::nullopt, nullptr}))
+        << "the page's title shows in the bar";
     EXPECT_EQ(wallet->title(), "") << "not the wallet's accepted title";
 
     wallet->setTitle(std::string("钱包"));

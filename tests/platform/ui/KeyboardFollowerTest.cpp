@@ -4,6 +4,7 @@
 
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/KeyboardFollower.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TaskEnvironment.h"
@@ -69,6 +70,91 @@ TEST_F(KeyboardFollowerTest, AFollowerOfAViewThatIsGoneReportsNothing) {
     panel.reset();
     field->becomeFirstResponder();
     EXPECT_TRUE(reports.empty());
+}
+
+// A scroll view over the top 300 points of the window pulls the keyboard from 50 points above
+// it. A finger goes down at the list's centre (160, 150) and moves along the path; the open
+// keyboard's top is 352 on the screen, 252 in the panel.
+TEST_F(KeyboardFollowerTest, AFingerDraggingAScrollViewPullsTheKeyboardAndLetsItSettle) {
+    struct Case {
+        const char* name;
+        std::vector<ui::Point> path;
+        ui::Point velocity;
+        std::vector<Report> reports;
+        bool staysUp;
+    };
+    const Case cases[] = {
+        {"above the trigger line nothing moves", {{0, 100}, {0, 151}}, {0, 500}, {}, true},
+        {"flung down it closes",
+         {{0, 160}, {0, 230}},
+         {0, 300},
+         {{{0, 260, 320, 216}, false}, {{0, 330, 320, 216}, false}, {{0, 468, 320, 216}, false}},
+         false},
+        {"pushed back up it opens again",
+         {{0, 160}, {0, 230}, {0, 200}},
+         {0, -300},
+         {{{0, 260, 320, 216}, false},
+          {{0, 330, 320, 216}, false},
+          {{0, 300, 320, 216}, false},
+          {{0, 252, 320, 216}, true}},
+         true},
+        {"lifted still more than half off it closes",
+         {{0, 270}},
+         {},
+         {{{0, 370, 320, 216}, false}, {{0, 468, 320, 216}, false}},
+         false},
+        {"lifted still less than half off it opens again",
+         {{0, 230}},
+         {},
+         {{{0, 330, 320, 216}, false}, {{0, 252, 320, 216}, true}},
+         true},
+        {"it stops at the screen's bottom edge",
+         {{0, 500}, {0, 600}},
+         {},
+         {{{0, 468, 320, 216}, false}, {{0, 468, 320, 216}, false}},
+         false},
+    };
+    auto list = ui::make<ui::ScrollView>(Rect{0, 0, 320, 300});
+    list->alwaysBounceVertical = true;
+    window->addSubview(list);
+    auto follower = follow();
+    follower->addPanning(list, 50);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        env.advance(1);
+        reports.clear();
+        ASSERT_TRUE(list->beginDragging({160, 150}));
+        ui::Point previous;
+        for (const auto& step : c.path) {
+            list->dragBy({step.x - previous.x, step.y - previous.y});
+            previous = step;
+        }
+        list->endDragging(c.velocity);
+        EXPECT_EQ(reports, c.reports);
+        EXPECT_EQ(ui::Keyboard::shared().isVisible(), c.staysUp);
+        EXPECT_EQ(field->isFirstResponder(), c.staysUp) << "a closing keyboard ends the editing";
+        EXPECT_EQ(follower->keyboardFrameInView().y(), c.staysUp ? 252 : 468);
+        env.advance(1);
+        list->setContentOffset({});
+    }
+}
+
+TEST_F(KeyboardFollowerTest, NoFingerPullsTheKeyboardAfterThePanningEnds) {
+    auto list = ui::make<ui::ScrollView>(Rect{0, 0, 320, 300});
+    list->alwaysBounceVertical = true;
+    window->addSubview(list);
+    auto follower = follow();
+    follower->addPanning(list, 50);
+    follower->remove();
+    field->becomeFirstResponder();
+    reports.clear();
+    ASSERT_TRUE(list->beginDragging({160, 150}));
+    list->dragBy({0, 300});
+    list->endDragging({0, 300});
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(ui::Keyboard::shared().frame().y(), 568 - ui::Keyboard::kHeight);
 }
 
 }  // namespace
