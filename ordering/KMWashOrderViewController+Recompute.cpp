@@ -36,6 +36,15 @@ std::int64_t rateDeduction(std::int64_t priceFen, float tenths) {
 
 ui::Color deductionRed() { return KMKit::colorWithHexString(kDeductionRed); }
 
+// The wash item of an estimate: the first level of the wash service, none without one.
+std::shared_ptr<KMValueAddedItemModel> washItemOf(const KMPreOrderModel& estimate) {
+    return estimate.washCar && !estimate.washCar->itemArray.empty() ? estimate.washCar->itemArray.front() : nullptr;
+}
+
+bool offersWashDeduction(const std::shared_ptr<KMValueAddedItemModel>& washItem) {
+    return washItem && (washItem->discount || washItem->coupon);
+}
+
 std::shared_ptr<KMDiscountModel> discountOf(const std::map<std::string, KMWashOrderViewController::DiscountChoice>& choices,
                                             const std::string& key) {
     const auto found = choices.find(key);
@@ -98,10 +107,8 @@ void KMWashOrderViewController::updateOrderInfo() {
     scrollView->setContentSize({width, last->frame().maxY() + 30});
 
     // Wash row: the plain price when the wash item has no offer, else the item's price.
-    const auto washItem = orderInfo->washCar && !orderInfo->washCar->itemArray.empty()
-                              ? orderInfo->washCar->itemArray.front()
-                              : nullptr;
-    const bool washOffer = washItem && (washItem->discount || washItem->coupon);
+    const auto washItem = washItemOf(*orderInfo);
+    const bool washOffer = offersWashDeduction(washItem);
     if (const auto washRow = getActionViewByTag(kWashTag)) {
         washRow->mainLabel->textColor = ui::Color::blackColor();
         washRow->contentLabel()->textColor = ui::Color::blackColor();
@@ -118,27 +125,39 @@ void KMWashOrderViewController::updateOrderInfo() {
     showTotal(std::max<std::int64_t>(totalFen, 0));
 }
 
+bool KMWashOrderViewController::holdsWashDeduction() const {
+    return isUseCoupon() || (orderPlaceInfo.couponId == "-1" && discountOf(discountDictionary, "-1"));
+}
+
+void KMWashOrderViewController::dropWithdrawnWashDeduction() {
+    if (offersWashDeduction(washItemOf(*orderInfo)) || !holdsWashDeduction()) return;
+    // The new estimate no longer offers a coupon or discount for the wash: the one held is given
+    // up and the payment is undecided again, so the row, the total and the order all count the
+    // plain price.
+    defaultCoupon.reset();
+    discountDictionary.erase("-1");
+    orderPlaceInfo.couponId = "-1";
+    if (hasWashCouponView) {
+        const auto payRow = getActionViewByTag(kWashPayTag);
+        payRow->mainLabel->setText("请选择");
+        payRow->contentLabel()->setText("");
+    }
+}
+
 void KMWashOrderViewController::recomputeWashPayment() {
-    const auto washItem = orderInfo->washCar && !orderInfo->washCar->itemArray.empty()
-                              ? orderInfo->washCar->itemArray.front()
-                              : nullptr;
-    const auto payRow = getActionViewByTag(kWashPayTag);
-    if (!washItem || (!washItem->discount && !washItem->coupon)) {
-        // A coupon or discount that the estimate no longer offers is given up: the payment is
-        // undecided again, so the row, the total and the order all count the plain price.
-        if (isUseCoupon() || (orderPlaceInfo.couponId == "-1" && discountOf(discountDictionary, "-1"))) {
-            defaultCoupon.reset();
-            discountDictionary.erase("-1");
-            if (hasWashCouponView) {
-                payRow->mainLabel->setText("请选择");
-                payRow->contentLabel()->setText("");
-            }
-        }
-        orderPlaceInfo.couponId = "-1";
-        orderPlaceInfo.couponPrice = yuanFromFen(fenFromYuan(orderInfo->price ? orderInfo->price->real_wash_car_price : 0));
+    const auto washItem = washItemOf(*orderInfo);
+    const bool washOffer = offersWashDeduction(washItem);
+    const std::int64_t realFen = fenFromYuan(orderInfo->price ? orderInfo->price->real_wash_car_price : 0);
+    // A coupon or discount held (one from an accepted offer, say) is applied until an estimate
+    // arrives that no longer offers it, even while the wash item offers none itself.
+    if (!washOffer && !holdsWashDeduction()) {
+        // The plain payment the user chose stands; otherwise there is nothing to choose yet.
+        if (orderPlaceInfo.couponId != "0") orderPlaceInfo.couponId = "-1";
+        orderPlaceInfo.couponPrice = yuanFromFen(realFen);
         return;
     }
 
+    const auto payRow = getActionViewByTag(kWashPayTag);
     payRow->hidden = false;
     if (!hasWashCouponView) {
         for (const auto& item : viewArray) {
@@ -157,7 +176,7 @@ void KMWashOrderViewController::recomputeWashPayment() {
     // "-1" without a discount held is what a wash without offer left behind: undecided too.
     const bool undecided = orderPlaceInfo.couponId == "-2" ||
                            (orderPlaceInfo.couponId == "-1" && !discountOf(discountDictionary, "-1"));
-    if (undecided) {
+    if (washOffer && undecided) {
         if (washItem->coupon) {
             orderPlaceInfo.couponId = washItem->coupon->couponId;
             defaultCoupon = washItem->coupon;
@@ -167,7 +186,8 @@ void KMWashOrderViewController::recomputeWashPayment() {
         }
     }
 
-    const std::int64_t itemFen = fenFromYuan(washItem->price);
+    // The deduction is taken from the wash price the wash row shows.
+    const std::int64_t itemFen = washOffer ? fenFromYuan(washItem->price) : realFen;
     const auto title = payRow->mainLabel;
     const auto content = payRow->contentLabel();
     if (isUseCoupon()) {

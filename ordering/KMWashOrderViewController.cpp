@@ -373,6 +373,7 @@ void KMWashOrderViewController::requestOrderPreview() {
                                 if (error.errorCode != 0 || !model) return KMToast::showHUDWithText(error.errorMessage);
                                 self.orderInfo = std::move(model);
                                 self.carArray = KMUserProfileModel::sharedModel()->userCarArray;
+                                self.dropWithdrawnWashDeduction();
                                 self.updateOrderInfo();
                             }),
         coord, std::nullopt, orderPlaceInfo.couponId, orderPlaceInfo.carId, std::nullopt, useCash);

@@ -70,8 +70,9 @@ public:
     device::Coordinate coord;
 
     // The order being built; couponId is the wash payment state: "-2" undecided, "-1" the wash
-    // discount (undecided too while none is held: a wash without offer), "0" plain payment,
-    // none a coupon just chosen, any other text a coupon's id.
+    // discount (undecided too while none is held: a wash without offer), "0" plain payment (the
+    // user's choice, kept through estimates without offer), none a coupon just chosen, any other
+    // text a coupon's id.
     KMAddOrder orderPlaceInfo;
     std::optional<std::vector<std::shared_ptr<KMUserCarModel>>> carArray;   // none until a car list arrived
     std::optional<std::string> currentCarId;
@@ -158,6 +159,10 @@ private:
     KMAddOrder submissionOrder() const;
 
     // Recompute steps.
+    // True when the wash is paid with a coupon or a held discount.
+    bool holdsWashDeduction() const;
+    // On a new estimate: gives up the wash coupon or discount held when the estimate offers none.
+    void dropWithdrawnWashDeduction();
     void recomputeWashPayment();
     std::int64_t recomputeValueAdded(double width);
     void recomputeFinishTime();

@@ -27,6 +27,22 @@ protected:
     bool switchOn(const std::shared_ptr<KMActionView>& row) const {
         return std::dynamic_pointer_cast<KMSwitch>(row->indicateView())->isOn();
     }
+    // An estimate whose plain wash price (28) differs from its wash item's (30), so that the
+    // wash row tells which of them it shows.
+    static Estimate withWash(std::optional<boost::json::object> washLevel) {
+        Estimate estimate;
+        estimate.realWashPrice = 28;
+        estimate.washLevel = std::move(washLevel);
+        return estimate;
+    }
+    // Taps "提交订单" and tells whether exactly one order was sent.
+    testing::AssertionResult submitted() {
+        const std::size_t before = sentCount("order/add");
+        if (!tester.tap(harness::text("提交订单"))) return testing::AssertionFailure() << "no 提交订单 to tap";
+        const std::size_t after = sentCount("order/add");
+        if (after != before + 1) return testing::AssertionFailure() << after - before << " orders sent";
+        return testing::AssertionSuccess();
+    }
 };
 
 TEST_F(KMWashOrderRecomputeTest, TheWashPaymentDecidesTheWashShareAndTheTotal) {
@@ -129,42 +145,98 @@ TEST_F(KMWashOrderRecomputeTest, AnOfferWithdrawnOrMadeByTheNextEstimateKeepsThe
     struct Case {
         const char* name;
         std::optional<boost::json::object> firstWash;
-        std::optional<boost::json::object> nextWash;
+        std::function<void(Page&)> choose;   // a choice made after the first estimate
+        std::vector<std::optional<boost::json::object>> nextWashes;
         const char* payTitle;
         const char* payContent;
-        const char* total;   // wheel cleaning 10 included
+        const char* washContent;   // the plain price 28 without offer, the item's 30 with one
+        const char* total;         // wheel cleaning 10 included
         std::optional<std::string> discounts;
         std::optional<std::string> couponid;
     };
+    const auto choosePlain = [](Page& page) { page.onPaySelect(std::nullopt, nullptr, nullptr); };
     const Case cases[] = {
-        {"amount 10 off 30 withdrawn", level(1, 30, 0, amountDiscount("77", 10)), level(1, 30), "请选择", "",
-         "共计：￥40.00", std::nullopt, std::nullopt},
-        {"a coupon withdrawn", level(1, 30, 0, {}, coupon("c9", "精洗")), level(1, 30), "请选择", "", "共计：￥40.00",
+        {"amount 10 off 30 withdrawn", level(1, 30, 0, amountDiscount("77", 10)), {}, {level(1, 30)}, "请选择", "",
+         "￥28.00", "共计：￥38.00", std::nullopt, std::nullopt},
+        {"a coupon withdrawn", level(1, 30, 0, {}, coupon("c9", "精洗")), {}, {level(1, 30)}, "请选择", "", "￥28.00",
+         "共计：￥38.00", std::nullopt, std::nullopt},
+        {"amount 10 off 30 made", level(1, 30), {}, {level(1, 30, 0, amountDiscount("77", 10))}, "10.0元洗车抵用券",
+         "-￥10.00", "￥30.00", "共计：￥30.00", "-1.77", std::nullopt},
+        {"a coupon made", level(1, 30), {}, {level(1, 30, 0, {}, coupon("c9", "精洗"))}, "精洗券", "-￥30.00",
+         "￥30.00", "共计：￥10.00", std::nullopt, "c9"},
+        // The user's "no discount" outlives an estimate without offer and is not replaced by
+        // the offer of the one after it.
+        {"plain payment kept", level(1, 30, 0, amountDiscount("77", 10)), choosePlain,
+         {level(1, 30), level(1, 30, 0, amountDiscount("77", 10))}, "暂不使用", "", "￥30.00", "共计：￥40.00",
          std::nullopt, std::nullopt},
-        {"amount 10 off 30 made", level(1, 30), level(1, 30, 0, amountDiscount("77", 10)), "10.0元洗车抵用券",
-         "-￥10.00", "共计：￥30.00", "-1.77", std::nullopt},
-        {"a coupon made", level(1, 30), level(1, 30, 0, {}, coupon("c9", "精洗")), "精洗券", "-￥30.00",
-         "共计：￥10.00", std::nullopt, "c9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Estimate first;
-        first.realWashPrice = 30;
-        first.washLevel = c.firstWash;
-        openAndLoad(first);
-        Estimate next = first;
-        next.washLevel = c.nextWash;
-        page->viewWillAppear(false);   // the next appearance asks for a fresh estimate
-        answerPreorder(next);
+        openAndLoad(withWash(c.firstWash));
+        if (c.choose) c.choose(*page);
+        for (const auto& wash : c.nextWashes) {
+            page->viewWillAppear(false);   // the next appearance asks for a fresh estimate
+            answerPreorder(withWash(wash));
+        }
         EXPECT_FALSE(page->getActionViewByTag(Page::kWashPayTag)->hidden);
         EXPECT_EQ(titleOf(Page::kWashPayTag), c.payTitle);
         EXPECT_EQ(contentOf(Page::kWashPayTag), c.payContent);
-        EXPECT_EQ(contentOf(Page::kWashTag), "￥30.00");
+        EXPECT_EQ(contentOf(Page::kWashTag), c.washContent);
         EXPECT_EQ(total(), c.total);
-        tester.tap(harness::text("提交订单"));
+        ASSERT_TRUE(submitted());
         EXPECT_EQ(sent("order/add", "discounts"), c.discounts);
         EXPECT_EQ(sent("order/add", "couponid"), c.couponid);
         EXPECT_EQ(sent("order/add", "washcar_use_coupon"), c.couponid ? "1" : "0");
+        app->navigation->popToRootViewController(false);
+        env.advance(1);
+    }
+}
+
+TEST_F(KMWashOrderRecomputeTest, AWashDiscountFromAnAcceptedOfferCountsUntilAnEstimateArrivesWithoutIt) {
+    struct Case {
+        const char* name;
+        std::optional<boost::json::object> washLevel;   // offering no coupon or discount
+        boost::json::object discount;
+        const char* payTitle;
+        const char* payContent;   // taken from the plain price 28 the wash row shows
+        const char* total;        // wheel cleaning 10 included
+        const char* totalWithoutWheel;
+    };
+    const Case cases[] = {
+        {"amount 10, a wash level without offer", level(1, 30), amountDiscount("88", 10), "10.0元洗车抵用券",
+         "-￥10.00", "共计：￥28.00", "共计：￥18.00"},
+        {"rate 8, no wash level", std::nullopt, rateDiscount("89", 8), "洗车8.0折券", "-￥5.60", "共计：￥32.40",
+         "共计：￥22.40"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Estimate estimate = withWash(c.washLevel);
+        openAndLoad(estimate);
+        acceptOffer({{{"type_id", "-1"}, {"sub_id", 0}, {"use", 1}, {"discount", c.discount}}});
+        const auto payRow = page->getActionViewByTag(Page::kWashPayTag);
+        EXPECT_FALSE(payRow->hidden);
+        EXPECT_EQ(titleOf(Page::kWashPayTag), c.payTitle);
+        EXPECT_EQ(contentOf(Page::kWashPayTag), c.payContent);
+        EXPECT_EQ(contentOf(Page::kWashTag), "￥28.00");
+        EXPECT_EQ(total(), c.total);
+
+        // Later recomputes keep it: wheel cleaning off takes only the wheel's 10 away.
+        ASSERT_TRUE(tester.tap(page->getActionViewByTag(Page::kWheelTag)->indicateView()));
+        EXPECT_EQ(contentOf(Page::kWashPayTag), c.payContent);
+        EXPECT_EQ(total(), c.totalWithoutWheel);
+        ASSERT_TRUE(submitted());
+        EXPECT_EQ(sent("order/add", "discounts"), "-1." + std::string(c.discount.at("id").as_string()));
+        answer("order/add", {{"code", 1}, {"message", "下单失败"}});
+        env.advance(5);   // the toast goes
+
+        // The next estimate, which offers no wash discount either, gives it up.
+        page->viewWillAppear(false);
+        answerPreorder(estimate);
+        EXPECT_EQ(titleOf(Page::kWashPayTag), "请选择");
+        EXPECT_EQ(contentOf(Page::kWashPayTag), "");
+        EXPECT_EQ(total(), "共计：￥28.00");
+        ASSERT_TRUE(submitted());
+        EXPECT_FALSE(sent("order/add", "discounts"));
         app->navigation->popToRootViewController(false);
         env.advance(1);
     }

@@ -418,13 +418,7 @@ TEST_F(KMWashOrderViewControllerTest, AnAcceptedOfferReplacesTheCouponWithItsWas
     EXPECT_EQ(page->orderPlaceInfo.couponId, "c9");
     // The first display runs before the car list is shown, so the offer is asked without a car.
     EXPECT_FALSE(sent("user/marketing", "carid"));
-    answer("user/marketing", {{"code", 0},
-                              {"data",
-                               {{"marketingid", "m1"},
-                                {"display_content", "送您一张洗车券"},
-                                {"accept_name", "接受"},
-                                {"cancel_name", "不要"},
-                                {"display_seconds", 10}}}});
+    showOffer();
     EXPECT_EQ(sentCount("marketing/show"), 1u);
     tester.tap(text("接受"));
     env.advance(1);

@@ -93,6 +93,23 @@ std::shared_ptr<KMWashOrderViewController> WashOrderTest::openAndLoad(
 
 void WashOrderTest::answerPreorder(const Estimate& estimate) { answer("order/preorder", estimate.json()); }
 
+void WashOrderTest::showOffer() {
+    answer("user/marketing", {{"code", 0},
+                              {"data",
+                               {{"marketingid", "m1"},
+                                {"display_content", "送您一张洗车券"},
+                                {"accept_name", "接受"},
+                                {"cancel_name", "不要"},
+                                {"display_seconds", 10}}}});
+}
+
+void WashOrderTest::acceptOffer(const boost::json::array& actions) {
+    showOffer();
+    ASSERT_TRUE(tester.tap(harness::text("接受")));
+    env.advance(1);
+    answer("marketing/use", {{"code", 0}, {"actions", actions}});
+}
+
 std::string WashOrderTest::contentOf(int tag) const {
     const auto row = page->getActionViewByTag(tag);
     return row && row->contentLabel() ? row->contentLabel()->text() : "<no row>";

@@ -51,6 +51,10 @@ protected:
     std::shared_ptr<KMWashOrderViewController> openAndLoad(
         const Estimate& estimate, const std::function<void(KMWashOrderViewController&)>& prepare = {});
     void answerPreorder(const Estimate& estimate);
+    // Answers the offer request of the first display with the offer "m1".
+    void showOffer();
+    // Shows the offer, accepts it and answers its actions.
+    void acceptOffer(const boost::json::array& actions);
 
     std::string contentOf(int tag) const;
     std::string titleOf(int tag) const;
