@@ -15,6 +15,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/Text.h"
 #include "platform/harness/DeviceControls.h"
+#include "platform/harness/SystemControls.h"
 #include "platform/net/Session.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
@@ -189,11 +190,13 @@ bool Console::execute(const std::string& line) {
     const std::string command = line.substr(0, space);
     const std::string argument = space == std::string::npos ? "" : base::text::trim(line.substr(space + 1));
     if (command == "quit") {
+        answer(true);
         quit();
         return false;
     }
     if (command == "tree") {
         printTree();
+        answer(true);
     } else if (command == "back") {
         answer(tester_.back());
     } else if (command == "tap") {
@@ -208,6 +211,16 @@ bool Console::execute(const std::string& line) {
         report(DeviceControls::setPosition(argument));
     } else if (command == "location") {
         report(DeviceControls::setLocationPermission(argument));
+    } else if (command == "photo") {
+        report(DeviceControls::answerPhotoPicker(argument));
+    } else if (command == "push") {
+        report(SystemControls::deliverPush(argument));
+    } else if (command == "opened") {
+        if (argument.empty()) {
+            listHandedOver();
+        } else {
+            out_ << "error: write opened (it takes nothing after it)" << std::endl;
+        }
     } else if (command == "type") {
         const std::size_t into = argument.rfind(" into ");
         if (into == std::string::npos || into == 0) {
@@ -247,14 +260,35 @@ bool Console::execute(const std::string& line) {
         waiting_ = true;
         waitTask_ = base::dispatchAfter(*seconds, [this] { endWait(true); });
         return false;
-    } else if (const auto found = commands_.find(command); found != commands_.end() && argument.empty()) {
-        report(found->second());
-    } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, page, quit";
-        for (const auto& [name, unused] : commands_) out_ << ", " << name;
-        out_ << ")" << std::endl;
+    } else if (!runAddedCommand(command, argument)) {
+        refuseUnknown(line);
     }
     return true;
+}
+
+bool Console::runAddedCommand(const std::string& name, const std::string& argument) {
+    const auto found = commands_.find(name);
+    if (found == commands_.end()) return false;
+    const Command& command = found->second;
+    const bool takesArgument = command.usage.find(' ') != std::string::npos;
+    if (takesArgument == argument.empty()) {
+        out_ << "error: write " << command.usage << std::endl;
+    } else {
+        report(command.run(argument));
+    }
+    return true;
+}
+
+void Console::refuseUnknown(const std::string& line) {
+    out_ << "error: unknown command \"" << line
+         << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, page, push, opened, photo, quit";
+    for (const auto& [name, unused] : commands_) out_ << ", " << name;
+    out_ << ")" << std::endl;
+}
+
+void Console::listHandedOver() {
+    for (const auto& entry : SystemControls::handedOver()) out_ << entry << "\n";
+    answer(true);
 }
 
 void Console::awaitView(const std::string& name, double deadline) {
