@@ -1,5 +1,6 @@
 #include "platform/harness/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -99,6 +100,17 @@ std::shared_ptr<ui::View> reachedAtCentre(const ui::View& view) {
         if (auto hit = (*shown)->hitTest({onScreen.x - (*shown)->frame().x(), onScreen.y - (*shown)->frame().y()})) return hit;
     }
     return nullptr;
+}
+
+// What a person names on the screen: a view named() so, or one that shows the text with blanks
+// around it (the console reads its commands without them).
+Finder onScreen(const std::string& name) {
+    const Finder exactly = named(name);
+    return Finder(exactly.description(), [exactly, name](const ui::View& view) {
+        if (exactly.matches(view)) return true;
+        const auto texts = shownTexts(view);
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& shown) { return base::text::trim(shown) == name; });
+    });
 }
 
 // The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
@@ -203,7 +215,7 @@ bool Console::execute(const std::string& line) {
         if (argument.empty()) {
             out_ << "error: write tap TEXT" << std::endl;
         } else {
-            answer(tester_.tap(named(argument)));
+            answer(tester_.tap(onScreen(argument)));
         }
     } else if (command == "swipe") {
         swipe(argument);
@@ -244,7 +256,7 @@ bool Console::execute(const std::string& line) {
         }
     } else if (command == "wait" && argument.rfind("for ", 0) == 0 && argument.size() > 4) {
         const std::string name = base::text::trim(argument.substr(4));
-        if (tester_.has(named(name))) {
+        if (tester_.has(onScreen(name))) {
             answer(true);
             return true;
         }
@@ -293,7 +305,7 @@ void Console::listHandedOver() {
 
 void Console::awaitView(const std::string& name, double deadline) {
     waitTask_ = base::dispatchAfter(kAwaitInterval, [this, name, deadline] {
-        if (tester_.has(named(name))) return endWait(true);
+        if (tester_.has(onScreen(name))) return endWait(true);
         if (base::Clock::shared().scheduleTime() < deadline) return awaitView(name, deadline);
         out_ << "error: no view with text, accessibility or image \"" << name << "\" showed within " << kLongestAwait
              << " seconds" << std::endl;

@@ -27,8 +27,8 @@ namespace harness {
 //   tap TEXT · type TEXT into FIELD · swipe left|right|up|down · back · wait SECONDS ·
 //   wait for TEXT · code · tree · shot FILE.png · position LAT LON · location allow|deny ·
 //   page SCRIPT · push JSON · opened · photo FILE|cancel · quit
-// "tap" and "wait for" take a view that shows the text or carries it as its accessibility name; "swipe"
-// flings the first scroll view on screen; "position" puts the stand-in device there and
+// "tap" and "wait for" take a view that shows the text (blanks around it aside) or carries it as
+// its accessibility name or image name; "swipe" flings the first scroll view on screen; "position" puts the stand-in device there and
 // "location" answers for its user whether the application may locate it; "page" runs the
 // script in the web page a tap on its centre reaches, as a person's tap on the page would (the
 // headless web view lays nothing out, so its rows cannot be tapped), and answers "ok" followed
