@@ -80,12 +80,14 @@ TEST_F(RunScriptTest, TheConsoleTalksToASandboxThatStopsWithIt) {
 // Relative paths of the console's commands and of the program's arguments are taken from the
 // folder the script was run from, not from the clone.
 TEST_F(RunScriptTest, RelativePathsAreTakenFromTheFolderItWasRunFrom) {
-    const auto [output, status] = runScript("--shots pictures", "shot start.png\nquit\n");
+    const std::string picture = "start-" + std::to_string(::getpid()) + ".png";
+    const std::string pictures = "pictures-" + std::to_string(::getpid());
+    const auto [output, status] = runScript("--shots " + pictures, "shot " + picture + "\nquit\n");
     EXPECT_EQ(status, 0) << output;
-    EXPECT_TRUE(fs::is_regular_file(folder / "start.png")) << output;
-    EXPECT_TRUE(fs::is_regular_file(folder / "pictures" / "0001.png")) << output;
-    EXPECT_FALSE(fs::exists(fs::path(KAMURO_SOURCE_DIR) / "start.png"));
-    EXPECT_FALSE(fs::exists(fs::path(KAMURO_SOURCE_DIR) / "pictures"));
+    EXPECT_TRUE(fs::is_regular_file(folder / picture)) << output;
+    EXPECT_TRUE(fs::is_regular_file(folder / pictures / "0001.png")) << output;
+    EXPECT_FALSE(fs::exists(fs::path(KAMURO_SOURCE_DIR) / picture));
+    EXPECT_FALSE(fs::exists(fs::path(KAMURO_SOURCE_DIR) / pictures));
 }
 
 // The demo walks from the first start through log-in, orders a wash with a new car and the

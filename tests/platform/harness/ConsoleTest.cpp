@@ -13,6 +13,7 @@
 #include "platform/base/Text.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/device/SmsComposer.h"
+#include "platform/ui/Button.h"
 #include "platform/harness/Console.h"
 #include "platform/harness/Tester.h"
 #include "platform/ui/Application.h"
@@ -270,6 +271,19 @@ TEST_F(ConsolePhoneTest, TreeAndQuitAnswerToo) {
     EXPECT_EQ(trees, 2u) << "at the start and for tree; nothing runs after quit\n" << output;
     EXPECT_EQ(answers, (std::vector<std::string>{"ok", "ok"})) << output;
     EXPECT_TRUE(base::text::hasSuffix(output, "ok\nok\n")) << "the tree's answer follows it\n" << output;
+}
+
+// A person types what the screen shows without the blanks around it; "tap" and "wait for" find
+// the text so, and a text that is only part of one is still not found.
+TEST_F(ConsolePhoneTest, TapFindsAShownTextWithoutTheBlanksAroundIt) {
+    auto button = ui::make<ui::Button>(ui::Rect{20, 100, 200, 30});
+    button->setTitle(" 态度不好 ");
+    int taps = 0;
+    button->addTarget(ui::ControlEvent::TouchUpInside, [&taps] { ++taps; });
+    app->screen->view()->addSubview(button);
+    EXPECT_EQ(answersTo("tap 态度不好\nwait for 态度不好\ntap 态度\n"),
+              (std::vector<std::string>{"ok", "ok", "error: no view with text, accessibility or image \"态度\" is on screen"}));
+    EXPECT_EQ(taps, 1);
 }
 
 }  // namespace
