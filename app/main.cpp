@@ -54,8 +54,9 @@ void quitOnTerminationSignals() {
 // position: nobody is there to answer the permission request.
 bool placeDevice() {
     base::Settings::shared().registerDefault(kConsolePositionSetting, kConsolePositionDefault);
-    if (const auto failure = harness::DeviceControls::setPosition(base::Settings::shared().value(kConsolePositionSetting))) {
-        std::cerr << "kamuro: the setting " << kConsolePositionSetting << ": " << *failure << "\n";
+    if (!harness::DeviceControls::placeAt(base::Settings::shared().value(kConsolePositionSetting))) {
+        std::cerr << "kamuro: the setting " << kConsolePositionSetting << " must be LAT,LON ("
+                  << harness::DeviceControls::kDegreeRanges << ")\n";
         return false;
     }
     device::LocationManager::setAuthorizationStatus(device::AuthorizationStatus::AuthorizedWhenInUse);
@@ -77,9 +78,15 @@ int usage() {
     std::cerr << "usage: kamuro [--console [--shots DIR]]\n"
                  "  --console    print the screen as a text tree and read commands from standard input:\n"
                  "               tap TEXT, type TEXT into FIELD, swipe left|right|up|down, back, wait SECONDS,\n"
-                 "               code, tree, shot FILE.png, position LAT LON, location allow|deny, page SCRIPT, quit,\n"
+                 "               wait for TEXT, code, tree, shot FILE.png, position LAT LON, location allow|deny,\n"
+                 "               page SCRIPT, open URL, push JSON, opened, photo FILE|cancel, quit,\n"
                  "               servers (pushes the hidden server settings)\n"
+                 "               (each answers ok or error: ..., after what it prints; quit answers ok and ends)\n"
+                 "               (FIELD: the placeholder of a text field, or the text it holds)\n"
                  "               (page: runs the script in the web page shown on top, as a tap on the page would)\n"
+                 "               (open: a URL of the application's schemes arrives as from another application;\n"
+                 "               push: a remote notification arrives; opened: what the application handed to the\n"
+                 "               phone; photo: the photo picker on screen takes the JPEG or PNG file, or is cancelled)\n"
                  "               (the run starts with location allowed, at the setting console_position; the map\n"
                  "               names every place by the setting console_address and its search finds nothing)\n"
                  "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
@@ -114,7 +121,8 @@ int main(int argc, char** argv) {
     int status = 0;
     if (console) {
         harness::Console terminal(STDIN_FILENO, std::cout, shots);
-        terminal.addCommand("servers", KMDevelopmentCommands::pushServerSettings);
+        terminal.addCommand("servers", {"servers", [](const std::string&) { return KMDevelopmentCommands::pushServerSettings(); }});
+        terminal.addCommand("open", {"open URL", KMDevelopmentCommands::openURL});
         status = terminal.run();
     } else {
         base::RunLoop::main().run();

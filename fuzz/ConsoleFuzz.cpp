@@ -1,8 +1,11 @@
-// The console's input, on a screen with a label, a button and a text field. A wait is cut to
-// "wait 0" so that no input takes real time. Beyond not crashing: every command is answered
-// once ("ok" or "error: ..."), nothing runs after the console is gone (the loop is pumped
-// after it; AddressSanitizer reports a use of it), and nothing more is printed then.
+// The console's input, on a screen with a label, a button and a text field, with one command
+// of the application's own that takes an argument ("open URL"). A wait is cut to "wait 0" so
+// that no input takes real time. Beyond not crashing: every command up to the first "quit",
+// that one included, is answered once ("ok" or "error: ..."), nothing runs after the console
+// is gone (the loop is pumped after it; AddressSanitizer reports a use of it), and nothing more
+// is printed then.
 #include <charconv>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -84,15 +87,21 @@ std::string withoutWaiting(const std::string& input) {
     return result;
 }
 
-// Commands before the first quit that answer: all but empty lines and "tree".
+// The commands that answer: every line that is not empty, up to the first quit and with it.
 int expectedAnswers(const std::string& input) {
     int answers = 0;
     for (const auto& raw : base::text::split(input, "\n")) {
         const Line line = parsed(raw);
+        if (!line.text.empty()) ++answers;
         if (line.command == "quit") break;
-        if (!line.text.empty() && line.command != "tree") ++answers;
     }
     return answers;
+}
+
+// The application's command: takes URLs of one scheme.
+std::optional<std::string> openURL(const std::string& url) {
+    if (url.rfind("kamuro://", 0) == 0) return std::nullopt;
+    return "the application has no such URL scheme";
 }
 
 int answersIn(const std::string& output) {
@@ -125,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     {
         harness::Console console(fds[0], out);
+        console.addCommand("open", {"open URL", openURL});
         console.run();
     }
     ::close(fds[0]);

@@ -19,7 +19,13 @@ std::string settingOr(const char* key, const char* builtIn) {
 
 }  // namespace
 
-std::string productionHost() { return settingOr(kHostSetting, kBuiltInHost); }
+std::string productionHost() {
+    // A base URL that replaces the production one names the host in use.
+    const std::string baseURL = base::Settings::shared().value(kBaseURLSetting);
+    const auto replaced = boost::urls::parse_uri(baseURL);
+    if (replaced && !replaced->encoded_authority().empty()) return std::string(replaced->encoded_authority());
+    return settingOr(kHostSetting, kBuiltInHost);
+}
 
 std::string apiKey() { return settingOr(kKeySetting, kBuiltInKey); }
 

@@ -13,6 +13,8 @@ inline constexpr const char* kKeySetting = "api_key";
 // A whole base URL that replaces the production one (a staging server, or a test's loopback server).
 inline constexpr const char* kBaseURLSetting = "api_base_url";
 
+// The api_host setting, or the built-in host; while the base URL setting replaces the
+// production URL, the host (with its port) of that URL.
 std::string productionHost();
 std::string apiKey();
 // The base URL setting when set, else https://<production host>/slapi/.

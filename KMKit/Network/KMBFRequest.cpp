@@ -196,8 +196,10 @@ std::shared_ptr<net::Session> KMBFRequest::sharedRequestManager(bool recreate) {
             const bool inList = model->activeIndex >= 0 && static_cast<std::size_t>(model->activeIndex) < hosts.size();
             // A chosen entry that is no host gives a session whose requests fail, so that calls
             // meant for a test server never reach production unnoticed.
-            baseURL = KMAPISettings::baseURLForHost(hosts[inList ? static_cast<std::size_t>(model->activeIndex) : 0])
-                          .value_or(std::string());
+            const std::string& active = hosts[inList ? static_cast<std::size_t>(model->activeIndex) : 0];
+            // The production host keeps the production URL, which the base URL setting may replace.
+            if (active != KMAPISettings::productionHost())
+                baseURL = KMAPISettings::baseURLForHost(active).value_or(std::string());
         }
         session = std::make_shared<net::Session>(baseURL);
     } else if (!session) {

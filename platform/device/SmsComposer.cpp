@@ -4,6 +4,7 @@
 #include "platform/base/SharedValue.h"
 #include "platform/base/Text.h"
 #include "platform/device/ScreenTracker.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
 namespace device {
@@ -12,6 +13,7 @@ namespace {
 struct DeviceState {
     bool canSendText = true;
     ScreenTracker<SmsComposer> composers;
+    std::vector<ComposedMessage> shownMessages;
 };
 
 DeviceState& state() {
@@ -33,7 +35,10 @@ void SmsComposer::setCanSendText(bool canSend) { state().canSendText = canSend; 
 
 std::shared_ptr<SmsComposer> SmsComposer::shown() { return state().composers.shown(); }
 
+std::vector<ComposedMessage> SmsComposer::composed() { return state().shownMessages; }
+
 void SmsComposer::viewDidLoad() {
+    state().shownMessages.push_back({recipients, body});
     const double width = view()->bounds().width();
     auto to = ui::make<ui::Label>(ui::Rect{10, 20, width - 20, 44});
     to->setText(base::text::join(recipients, ", "));
@@ -42,6 +47,12 @@ void SmsComposer::viewDidLoad() {
     text->setText(body);
     text->numberOfLines = 0;
     view()->addSubview(text);
+    auto cancel = ui::make<ui::Button>(ui::Rect{10, 274, width - 20, 44});
+    cancel->setTitle("Cancel");
+    cancel->addTarget(ui::ControlEvent::TouchUpInside, [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) std::static_pointer_cast<SmsComposer>(self)->finish(MessageComposeResult::Cancelled);
+    });
+    view()->addSubview(cancel);
     view()->setBackgroundColor(ui::Color::whiteColor());
 }
 

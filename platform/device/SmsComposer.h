@@ -19,9 +19,16 @@ public:
     virtual void messageComposeViewController(SmsComposer& composer, MessageComposeResult result) = 0;
 };
 
-// The system screen that lets the user send a prepared text message. Stand-in: whether the
-// device can send texts and what the user does are a control surface for tests (reset with
-// the shared state: the device can send).
+// A text message as the composer put it before the user.
+struct ComposedMessage {
+    std::vector<std::string> recipients;
+    std::string body;
+};
+
+// The system screen that lets the user send a prepared text message. Stand-in: it sends
+// nothing; its "Cancel" button ends it as cancelled. Whether the device can send texts, what
+// the user does and the messages it showed are a control surface for tests (reset with the
+// shared state: the device can send).
 class SmsComposer : public ui::ViewController {
 public:
     static std::shared_ptr<SmsComposer> create();
@@ -35,11 +42,13 @@ public:
     static void setCanSendText(bool canSend);
     // The composer presented now (the latest), or nullptr.
     static std::shared_ptr<SmsComposer> shown();
+    // Every message a composer showed, in the order they were shown.
+    static std::vector<ComposedMessage> composed();
     // The user sent, cancelled, or the sending failed: the delegate hears of it on the run
     // loop, not inside this call.
     void finish(MessageComposeResult result);
 
-    // Shows the recipients and the body.
+    // Shows the recipients, the body and the "Cancel" button; the message counts as shown.
     void viewDidLoad() override;
 
 protected:

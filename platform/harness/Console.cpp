@@ -1,5 +1,6 @@
 #include "platform/harness/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/base/Settings.h"
 #include "platform/base/Text.h"
 #include "platform/harness/DeviceControls.h"
+#include "platform/harness/SystemControls.h"
 #include "platform/net/Session.h"
 #include "platform/net/Transport.h"
 #include "platform/ui/Application.h"
@@ -98,6 +100,17 @@ std::shared_ptr<ui::View> reachedAtCentre(const ui::View& view) {
         if (auto hit = (*shown)->hitTest({onScreen.x - (*shown)->frame().x(), onScreen.y - (*shown)->frame().y()})) return hit;
     }
     return nullptr;
+}
+
+// What a person names on the screen: a view named() so, or one that shows the text with blanks
+// around it (the console reads its commands without them).
+Finder onScreen(const std::string& name) {
+    const Finder exactly = named(name);
+    return Finder(exactly.description(), [exactly, name](const ui::View& view) {
+        if (exactly.matches(view)) return true;
+        const auto texts = shownTexts(view);
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& shown) { return base::text::trim(shown) == name; });
+    });
 }
 
 // The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
@@ -189,18 +202,20 @@ bool Console::execute(const std::string& line) {
     const std::string command = line.substr(0, space);
     const std::string argument = space == std::string::npos ? "" : base::text::trim(line.substr(space + 1));
     if (command == "quit") {
+        answer(true);
         quit();
         return false;
     }
     if (command == "tree") {
         printTree();
+        answer(true);
     } else if (command == "back") {
         answer(tester_.back());
     } else if (command == "tap") {
         if (argument.empty()) {
             out_ << "error: write tap TEXT" << std::endl;
         } else {
-            answer(tester_.tap(named(argument)));
+            answer(tester_.tap(onScreen(argument)));
         }
     } else if (command == "swipe") {
         swipe(argument);
@@ -208,6 +223,16 @@ bool Console::execute(const std::string& line) {
         report(DeviceControls::setPosition(argument));
     } else if (command == "location") {
         report(DeviceControls::setLocationPermission(argument));
+    } else if (command == "photo") {
+        report(DeviceControls::answerPhotoPicker(argument));
+    } else if (command == "push") {
+        report(SystemControls::deliverPush(argument));
+    } else if (command == "opened") {
+        if (argument.empty()) {
+            listHandedOver();
+        } else {
+            out_ << "error: write opened (it takes nothing after it)" << std::endl;
+        }
     } else if (command == "type") {
         const std::size_t into = argument.rfind(" into ");
         if (into == std::string::npos || into == 0) {
@@ -231,7 +256,7 @@ bool Console::execute(const std::string& line) {
         }
     } else if (command == "wait" && argument.rfind("for ", 0) == 0 && argument.size() > 4) {
         const std::string name = base::text::trim(argument.substr(4));
-        if (tester_.has(named(name))) {
+        if (tester_.has(onScreen(name))) {
             answer(true);
             return true;
         }
@@ -247,19 +272,40 @@ bool Console::execute(const std::string& line) {
         waiting_ = true;
         waitTask_ = base::dispatchAfter(*seconds, [this] { endWait(true); });
         return false;
-    } else if (const auto found = commands_.find(command); found != commands_.end() && argument.empty()) {
-        report(found->second());
-    } else {
-        out_ << "error: unknown command \"" << line << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, page, quit";
-        for (const auto& [name, unused] : commands_) out_ << ", " << name;
-        out_ << ")" << std::endl;
+    } else if (!runAddedCommand(command, argument)) {
+        refuseUnknown(line);
     }
     return true;
 }
 
+bool Console::runAddedCommand(const std::string& name, const std::string& argument) {
+    const auto found = commands_.find(name);
+    if (found == commands_.end()) return false;
+    const Command& command = found->second;
+    const bool takesArgument = command.usage.find(' ') != std::string::npos;
+    if (takesArgument == argument.empty()) {
+        out_ << "error: write " << command.usage << std::endl;
+    } else {
+        report(command.run(argument));
+    }
+    return true;
+}
+
+void Console::refuseUnknown(const std::string& line) {
+    out_ << "error: unknown command \"" << line
+         << "\" (tap, type, swipe, back, wait, code, tree, shot, position, location, page, push, opened, photo, quit";
+    for (const auto& [name, unused] : commands_) out_ << ", " << name;
+    out_ << ")" << std::endl;
+}
+
+void Console::listHandedOver() {
+    for (const auto& entry : SystemControls::handedOver()) out_ << entry << "\n";
+    answer(true);
+}
+
 void Console::awaitView(const std::string& name, double deadline) {
     waitTask_ = base::dispatchAfter(kAwaitInterval, [this, name, deadline] {
-        if (tester_.has(named(name))) return endWait(true);
+        if (tester_.has(onScreen(name))) return endWait(true);
         if (base::Clock::shared().scheduleTime() < deadline) return awaitView(name, deadline);
         out_ << "error: no view with text, accessibility or image \"" << name << "\" showed within " << kLongestAwait
              << " seconds" << std::endl;

@@ -26,18 +26,21 @@ namespace harness {
 // view tree whenever it changes, and reads commands a line at a time through the Tester:
 //   tap TEXT · type TEXT into FIELD · swipe left|right|up|down · back · wait SECONDS ·
 //   wait for TEXT · code · tree · shot FILE.png · position LAT LON · location allow|deny ·
-//   page SCRIPT · quit
-// "tap" and "wait for" take a view that shows the text or carries it as its accessibility name; "swipe"
-// flings the first scroll view on screen; "position" puts the stand-in device there and
+//   page SCRIPT · push JSON · opened · photo FILE|cancel · quit
+// "tap" and "wait for" take a view that shows the text (blanks around it aside) or carries it as
+// its accessibility name or image name; "swipe" flings the first scroll view on screen; "position" puts the stand-in device there and
 // "location" answers for its user whether the application may locate it; "page" runs the
 // script in the web page a tap on its centre reaches, as a person's tap on the page would (the
 // headless web view lays nothing out, so its rows cannot be tapped), and answers "ok" followed
-// by the script's value as JSON when it has one. Each command answers
-// "ok" or "error: ..."; "code" answers "code NNNNNN", the last
-// verification code the local sandbox service (the setting sandbox_url) issued. Given a shots
-// folder, the console also draws the screen to a numbered PNG there (0001.png, 0002.png, ...)
-// each time the printed tree changes. Runs on the real run loop; the end of the input quits as
-// "quit" does. The application may add commands of its own (addCommand).
+// by the script's value as JSON when it has one; "push" delivers a remote notification;
+// "opened" lists what the application handed to the phone (SystemControls); "photo" answers
+// the photo picker on screen. Every command answers on a line of its own, after whatever it
+// prints: "ok" or "error: ..."; "code" answers "code NNNNNN", the last verification code the
+// local sandbox service (the setting sandbox_url) issued; "quit" answers "ok" and ends the run.
+// Given a shots folder, the console also draws the screen to a numbered PNG there (0001.png,
+// 0002.png, ...) each time the printed tree changes. Runs on the real run loop; the end of the
+// input quits as "quit" does, without an answer. The application may add commands of its own
+// (addCommand).
 class Console {
 public:
     Console(int inputFd, std::ostream& out, std::string shotsDirectory = {});
@@ -45,10 +48,14 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // A command of the application's own (tools for development), run by its name alone. It
-    // returns nullopt when it did its work ("ok"), else why not ("error: ..."). The built-in
-    // commands keep their names.
-    using Command = std::function<std::optional<std::string>()>;
+    // A command of the application's own. `usage` is how it is written: its name alone when it
+    // takes nothing after it ("servers"), else its name and what follows ("open URL"), which
+    // `run` is given. It returns nullopt when it did its work ("ok"), else why not
+    // ("error: ..."). The built-in commands keep their names.
+    struct Command {
+        std::string usage;
+        std::function<std::optional<std::string>(const std::string& argument)> run;
+    };
     void addCommand(std::string name, Command command);
 
     // Runs the UI thread's loop until "quit" or the end of the input; answers the exit status.
@@ -73,6 +80,10 @@ private:
     void print(std::string tree);   // and remember it as the last tree shown
     void shoot(const std::string& path);   // the "shot" command
     void cannotWrite(const std::string& path);
+    void listHandedOver();   // the "opened" command
+    // A command added by the application; false when there is none by that name.
+    bool runAddedCommand(const std::string& name, const std::string& argument);
+    void refuseUnknown(const std::string& line);
     // The "wait for" command: looks again and again until a view with the name shows, or the
     // deadline passes.
     void awaitView(const std::string& name, double deadline);

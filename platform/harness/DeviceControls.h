@@ -5,15 +5,24 @@
 
 namespace harness {
 
-// The console's hold on the phone's stand-in devices, written as a person types them. Each
-// answers nullopt when done, else why not.
+// The console's hold on the phone's stand-in devices, written as a person types them. The
+// commands answer nullopt when done, else why not.
 class DeviceControls {
 public:
-    // Puts the device at "LAT LON" or "LAT,LON" (degrees); updating managers hear of it.
+    // What a position's degrees may be, for the texts that ask for one.
+    static constexpr const char* kDegreeRanges = "degrees, latitude -90 to 90, longitude -180 to 180";
+
+    // Puts the device at "LAT LON" or "LAT,LON" (degrees); updating managers hear of it. False,
+    // with nothing changed, when the text is no such position.
+    static bool placeAt(const std::string& latitudeLongitude);
+    // The "position LAT LON" command: placeAt, refused in the command's own words.
     static std::optional<std::string> setPosition(const std::string& latitudeLongitude);
     // The user's location permission: "allow" (when in use) or "deny"; it answers a pending
     // request too.
     static std::optional<std::string> setLocationPermission(const std::string& answer);
+    // The user of the photo picker on screen: "cancel", or picks the JPEG or PNG picture in the
+    // file (a path relative to the working directory, or absolute).
+    static std::optional<std::string> answerPhotoPicker(const std::string& fileOrCancel);
 };
 
 }  // namespace harness

@@ -61,6 +61,25 @@ TEST_F(KMBFRequestSessionTest, RecreatingTheSessionUsesTheActiveHostAndPlainUseK
     }
 }
 
+// A base URL that replaces the production one (a local service) is the production entry of a
+// first run's host list, so the server settings mark the host in use; re-creating the session
+// on that entry keeps the URL as it is, and another entry leaves it.
+TEST_F(KMBFRequestSessionTest, TheBaseURLSettingStandsForTheProductionHost) {
+    base::Settings::shared().set(KMAPISettings::kBaseURLSetting, "http://127.0.0.1:8123/slapi/");
+    EXPECT_EQ(KMAPISettings::productionHost(), "127.0.0.1:8123");
+    auto model = KMServerAddressModel::sharedModel();
+    ASSERT_FALSE(model->serverAddress.empty());
+    EXPECT_EQ(model->serverAddress.front(), "127.0.0.1:8123");
+    EXPECT_EQ(model->activeIndex, 0);
+    EXPECT_EQ(urlOfNextCall(), "http://127.0.0.1:8123/slapi/app/init");
+
+    KMBFRequest::sharedRequestManager(true);
+    EXPECT_EQ(urlOfNextCall(), "http://127.0.0.1:8123/slapi/app/init") << "the production entry keeps the set URL";
+    model->activeIndex = 1;
+    KMBFRequest::sharedRequestManager(true);
+    EXPECT_EQ(urlOfNextCall(), "https://" + model->serverAddress.at(1) + "/slapi/app/init");
+}
+
 TEST_F(KMBFRequestSessionTest, AnAbsoluteURLIsUsedAsItIs) {
     KMBFRequest::requestWithParams({{"a", 1}}, {}, "https://pay.example/notify?x=1", true, nullptr, nullptr);
     ASSERT_EQ(fake->requests().size(), 1u);

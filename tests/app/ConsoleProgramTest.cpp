@@ -60,14 +60,6 @@ protected:
     std::filesystem::path home;
 };
 
-TEST_F(ConsoleProgramTest, StartsOnTheSplashPrintsItsTreeAndQuits) {
-    const ProgramRun result = run("--console", "quit\n");
-    EXPECT_EQ(result.status, 0) << result.output;
-    EXPECT_EQ(count(result.output, "--- screen ---"), 1) << result.output;
-    EXPECT_NE(result.output.find("<KMSplashViewController>"), std::string::npos) << result.output;
-    EXPECT_TRUE(std::filesystem::is_directory(home / "Documents")) << "the home is set up";
-}
-
 TEST_F(ConsoleProgramTest, AFirstStartWalksFromTheSplashToTheGuide) {
     const ProgramRun result = run("--console", "wait 1.2\ntree\nquit\n");
     EXPECT_EQ(result.status, 0) << result.output;
@@ -78,25 +70,60 @@ TEST_F(ConsoleProgramTest, AFirstStartWalksFromTheSplashToTheGuide) {
     EXPECT_LT(splash, guide) << result.output;
 }
 
+TEST_F(ConsoleProgramTest, StartsOnTheSplashPrintsItsTreeAndQuitAnswersOk) {
+    const ProgramRun result = run("--console", "quit\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(count(result.output, "--- screen ---"), 1) << result.output;
+    EXPECT_NE(result.output.find("<KMSplashViewController>"), std::string::npos) << result.output;
+    EXPECT_TRUE(result.output.ends_with("\nok\n")) << "quit answers last\n" << result.output;
+    EXPECT_TRUE(std::filesystem::is_directory(home / "Documents")) << "the home is set up";
+}
+
+// Every command answers on a line of its own, in the order given: "ok" or the reason it was
+// refused. On the splash there is nothing to tap, no picker, no home to run a command URL on.
 TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {
-    const ProgramRun result = run("--console", "tree\ntap Nothing\nback\nwait 0.1\nfrobnicate\ntype x\n");
+    const std::string pushShape = "a push is a JSON object with an \"aps\" object, such as {\"aps\": {\"alert\": \"...\"}}";
+    struct Case { const char* command; std::string answer; };
+    const Case cases[] = {
+        {"tree", "ok"},
+        {"tap Nothing", "error: no view with text, accessibility or image \"Nothing\" is on screen"},
+        {"back", "error: no navigation bar with a back button is on screen"},
+        {"wait 0.1", "ok"},
+        {"frobnicate", "error: unknown command \"frobnicate\" (tap, type, swipe, back, wait, code, tree, shot, position, location, "
+                       "page, push, opened, photo, quit, open, servers)"},
+        {"type x", "error: write type TEXT into FIELD"},
+        {"opened", "ok"},
+        {"push {\"aps\": {\"alert\": \"hi\"}}", "ok"},
+        {"push {aps}", "error: the push is no JSON: syntax error"},
+        {"push [\"aps\"]", "error: " + pushShape},
+        {"photo shot.png", "error: no photo picker is on screen"},
+        {"open", "error: write open URL"},
+        {"open not a url", "error: \"not a url\" is no URL (write open SCHEME:...)"},
+        {"open https://example.com/", "error: the application has no URL scheme \"https\" (its schemes: kamuro, kamuroipo, "
+                                      "wxconsole)"},
+        {"open kamuro://tab?tab_selected=1", "error: the home is not shown yet: its command dispatcher runs kamuro URLs"},
+        {"open kamuroipo://safepay/?result=%7B%7D", "ok"},
+        {"open wxconsole://pay/?errCode=0", "ok"},
+        {"servers now", "error: write servers"},
+    };
+    std::string input;
+    for (const auto& c : cases) input += std::string(c.command) + "\n";
+    const ProgramRun result = run("KAMURO_WECHAT_APP_ID=wxconsole ", "--console", input);
     EXPECT_EQ(result.status, 0) << "the end of the input quits\n" << result.output;
     EXPECT_EQ(count(result.output, "--- screen ---"), 2) << "at the start and for tree\n" << result.output;
-    for (const char* expected : {"error: no view with text, accessibility or image \"Nothing\" is on screen",
-                                 "error: no navigation bar with a back button is on screen", "ok",
-                                 "error: unknown command \"frobnicate\"", "error: write type TEXT into FIELD"}) {
-        EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
+    std::vector<std::string> answers;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("ok", 0) == 0 || line.rfind("error:", 0) == 0) answers.push_back(line);
     }
+    ASSERT_EQ(answers.size(), std::size(cases)) << result.output;
+    for (std::size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], cases[i].answer) << cases[i].command;
 }
 
 TEST_F(ConsoleProgramTest, ServersPushesTheServerSettingsWhereThereIsANavigationStack) {
-    const ProgramRun result = run("--console", "servers\nservers now\n");
+    const ProgramRun result = run("--console", "servers\n");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("error: the key window shows no navigation stack"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("error: unknown command \"servers now\" (tap, type, swipe, back, wait, code, tree, shot, position, "
-                                 "location, page, quit, servers)"),
-              std::string::npos)
-        << "the command takes no argument\n" << result.output;
 }
 
 TEST_F(ConsoleProgramTest, SwipesPageTheGuideAndDeviceCommandsCheckWhatTheyAreGiven) {
@@ -109,7 +136,7 @@ TEST_F(ConsoleProgramTest, SwipesPageTheGuideAndDeviceCommandsCheckWhatTheyAreGi
         EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
     }
     EXPECT_EQ(count(result.output, "error: write position LAT LON"), 3) << result.output;
-    EXPECT_EQ(count(result.output, "\nok\n"), 7) << "wait for, the guide's swipe, wait, two positions, deny and allow\n"
+    EXPECT_EQ(count(result.output, "\nok\n"), 9) << "wait for, the guide's swipe, wait, tree, two positions, deny, allow, quit\n"
                                                   << result.output;
 }
 
@@ -145,17 +172,23 @@ TEST_F(ConsoleProgramTest, PageRunsAScriptInTheShownWebPage) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("ok", 0) == 0 || line.rfind("error:", 0) == 0) answers.push_back(line);
     }
-    ASSERT_EQ(answers.size(), std::size(beforeThePage) + toTheAgreement.size() + std::size(onThePage)) << result.output;
+    ASSERT_EQ(answers.size(), std::size(beforeThePage) + toTheAgreement.size() + std::size(onThePage) + 1) << result.output;
     std::size_t at = 0;
     for (const auto& c : beforeThePage) EXPECT_EQ(answers[at++], c.answer) << c.command;
     for (const auto& step : toTheAgreement) EXPECT_EQ(answers[at++], "ok") << step;
     for (const auto& c : onThePage) EXPECT_EQ(answers[at++], c.answer) << c.command;
+    EXPECT_EQ(answers[at], "ok") << "quit";
 }
 
 TEST_F(ConsoleProgramTest, ABadPositionSettingStopsTheRunWithTheReason) {
     const ProgramRun result = run("KAMURO_CONSOLE_POSITION=north ", "--console", "quit\n");
     EXPECT_EQ(result.status, 2) << result.output;
-    EXPECT_NE(result.output.find("the setting console_position: write position LAT LON"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("kamuro: the setting console_position must be LAT,LON (degrees, latitude -90 to 90, "
+                                 "longitude -180 to 180)"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("write position"), std::string::npos) << "the console command's wording is not the setting's\n"
+                                                                        << result.output;
 }
 
 TEST_F(ConsoleProgramTest, AWaitTakesOnlyAReasonableNumberOfSeconds) {

@@ -5,34 +5,62 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 #include <httplib.h>
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "tests/app/ConsoleSession.h"
 
 namespace {
 
-// Runs scripts/run with the arguments and the input on the programs this build made, in a fresh
-// home; answers what it printed (both streams) and its exit status.
-std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input) {
-    const auto home = std::filesystem::temp_directory_path() / ("kamuro-run-script-" + std::to_string(::getpid()));
-    const std::string command = "cd '" KAMURO_SOURCE_DIR "' && printf '" + input + "' | KAMURO_BUILD_DIR='" KAMURO_BUILD_DIR
-                                "' KAMURO_SKIP_BUILD=1 KAMURO_HOME='" + home.string() + "' scripts/run " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {"popen failed", -1};
-    std::array<char, 4096> chunk{};
-    while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), count);
-    const int status = ::pclose(pipe);
-    std::filesystem::remove_all(home);
-    return {output, status};
-}
+namespace fs = std::filesystem;
 
-// scripts/run as a user runs it, on the programs this build made: it starts the sandbox,
-// points the application at it and stops it when the console ends.
-TEST(RunScriptTest, TheConsoleTalksToAFreshSandboxThatStopsWithIt) {
-    const auto [output, status] = runScript("", "code\\ntree\\nquit\\n");
+// scripts/run as a user runs it, on the programs this build made, from a folder of the test's
+// own, with a home in it.
+class RunScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string environment() const {
+        return "KAMURO_BUILD_DIR='" KAMURO_BUILD_DIR "' KAMURO_SKIP_BUILD=1 KAMURO_HOME='" + home.string() + "' ";
+    }
+    // The command line that runs scripts/run with the arguments from the test's folder.
+    std::string scriptRun(const std::string& arguments) const {
+        return "cd '" + folder.string() + "' && " + environment() + "'" KAMURO_SOURCE_DIR "/scripts/run' " + arguments;
+    }
+    // Runs it with the input; what it printed (both streams) and its exit status.
+    std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input) const {
+        const auto inputFile = folder / "input.txt";
+        std::ofstream(inputFile) << input;
+        const std::string command = scriptRun(arguments) + " < '" + inputFile.string() + "' 2>&1";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return {"popen failed", -1};
+        std::array<char, 4096> chunk{};
+        while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), count);
+        const int status = ::pclose(pipe);
+        return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    }
+    std::unique_ptr<apptest::ConsoleSession> session(const std::string& arguments) const {
+        return std::make_unique<apptest::ConsoleSession>(scriptRun(arguments), std::vector<std::string>{});
+    }
+
+    const fs::path folder = fs::temp_directory_path() / ("kamuro-run-script-" + std::to_string(::getpid()));
+    const fs::path home = folder / "home";
+    const fs::path sandboxState = folder / "home-sandbox";
+};
+
+// The console talks to the sandbox, which stops with it and keeps its state beside the home.
+TEST_F(RunScriptTest, TheConsoleTalksToASandboxThatStopsWithIt) {
+    const auto [output, status] = runScript("", "code\ntree\nquit\n");
     EXPECT_EQ(status, 0) << output;
 
     std::smatch served;
@@ -43,12 +71,31 @@ TEST(RunScriptTest, TheConsoleTalksToAFreshSandboxThatStopsWithIt) {
     httplib::Client after("127.0.0.1", std::stoi(served[1]));
     after.set_connection_timeout(1);
     EXPECT_FALSE(after.Get("/slapi/misc/ping")) << "the sandbox stopped with the console";
+    EXPECT_TRUE(fs::is_directory(home / "Library" / "Preferences")) << "the application's home";
+    EXPECT_TRUE(fs::exists(sandboxState / "sandbox.db")) << "the sandbox's state beside it";
+    std::ifstream port(sandboxState / "port");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(port), {}), served[1].str() + "\n");
+}
+
+// Relative paths of the console's commands and of the program's arguments are taken from the
+// folder the script was run from, not from the clone.
+TEST_F(RunScriptTest, RelativePathsAreTakenFromTheFolderItWasRunFrom) {
+    const std::string picture = "start-" + std::to_string(::getpid()) + ".png";
+    const std::string pictures = "pictures-" + std::to_string(::getpid());
+    const auto [output, status] = runScript("--shots " + pictures, "shot " + picture + "\nquit\n");
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_TRUE(fs::is_regular_file(folder / picture)) << output;
+    EXPECT_TRUE(fs::is_regular_file(folder / pictures / "0001.png")) << output;
+    EXPECT_FALSE(fs::exists(fs::path(KAMURO_SOURCE_DIR) / picture));
+    EXPECT_FALSE(fs::exists(fs::path(KAMURO_SOURCE_DIR) / pictures));
 }
 
 // The demo walks from the first start through log-in, orders a wash with a new car and the
 // coupon, and opens the order from the orders tab's page: it ends on that order's detail, and
-// the sandbox stored the one order, placed and paid with nothing charged.
-TEST(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetail) {
+// the sandbox stored the one order, placed and paid with nothing charged. It starts anew each
+// time, in a home of its own: a second run passes as the first did, and the user's home is
+// not touched.
+TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) {
     const auto [output, status] = runScript("--demo", "");
     ASSERT_EQ(status, 0) << output;
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
@@ -95,6 +142,66 @@ TEST(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetail) {
     EXPECT_EQ(order.at("order").at("ordernum"), placed[1].str().c_str()) << line;
     EXPECT_EQ(order.at("order").at("location"), "上海市黄浦区人民大道200号") << line;
     EXPECT_EQ(order.at("order").at("car").at("plate"), "沪D54321") << line;
+
+    const auto [again, statusAgain] = runScript("--demo", "");
+    EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again;
+    EXPECT_NE(again.find("\nsandbox: stored orders {\"code\":0,\"orders\":[{\"status\":30"), std::string::npos) << again;
+    EXPECT_FALSE(fs::exists(home)) << "the demo's home is its own";
+    EXPECT_FALSE(fs::exists(sandboxState));
+}
+
+// The console continues where it left off: the user who logged in and ordered in one run is
+// still logged in in the next, with the same orders; --fresh starts both anew.
+TEST_F(RunScriptTest, TheConsoleContinuesWhereItLeftOffAndFreshStartsAnew) {
+    // The orders tab's list as its page has it, once it has loaded.
+    const std::string listedOrders = "page kamuroSandboxPage.orders.map(function (o) { return [o.ordernum, o.order_status]; })";
+    std::string ordersBefore;
+    {
+        const auto console = session("");
+        const auto stopped = console->walk(apptest::demoRoad());
+        ASSERT_TRUE(stopped.line.empty()) << stopped.printed << console->transcript();
+        for (const char* step : {"back", "wait for 订单列表", "wait 1"}) ASSERT_EQ(console->say(step).line, "ok") << step;
+        ordersBefore = console->say(listedOrders).line;
+        ASSERT_TRUE(std::regex_match(ordersBefore, std::regex("ok \\[\\[\"KM[0-9]+\",30\\]\\]"))) << console->transcript();
+        EXPECT_EQ(console->say("quit").line, "ok");
+        EXPECT_EQ(console->finish(), 0);
+    }
+    {
+        // No guide and no log-in this time: the home over its notice, then the orders tab.
+        const auto console = session("");
+        const auto stopped = console->walk({"wait for 确认", "tap 确认", "wait 0.5", "tap 订单", "wait for 订单列表", "wait 1"});
+        ASSERT_TRUE(stopped.line.empty()) << stopped.printed << console->transcript();
+        EXPECT_EQ(console->say(listedOrders).line, ordersBefore) << console->transcript();
+        EXPECT_EQ(console->transcript().find("<KMGuideViewController>"), std::string::npos);
+        EXPECT_EQ(console->transcript().find("<KMLoginViewController>"), std::string::npos);
+        EXPECT_EQ(console->say("quit").line, "ok");
+        EXPECT_EQ(console->finish(), 0);
+    }
+    {
+        const auto console = session("--fresh");
+        EXPECT_EQ(console->say("wait for GuidImage1").line, "ok") << "a first start again\n" << console->transcript();
+        std::smatch served;
+        const std::string transcript = console->transcript();
+        ASSERT_TRUE(std::regex_search(transcript, served, std::regex("sandbox: serving http://127\\.0\\.0\\.1:([0-9]+)/")));
+        httplib::Client sandbox("127.0.0.1", std::stoi(served[1]));
+        const auto stored = sandbox.Get("/sandbox/orders");
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->body, "{\"code\":0,\"orders\":[]}") << "the sandbox starts anew too";
+        EXPECT_EQ(console->say("quit").line, "ok");
+        EXPECT_EQ(console->finish(), 0);
+    }
+}
+
+// --fresh empties only a folder that is the application's home: one that holds anything else
+// is left as it is, and the run stops.
+TEST_F(RunScriptTest, FreshLeavesAFolderAloneThatIsNoApplicationHome) {
+    fs::create_directories(home / "Documents");
+    std::ofstream(home / "notes.txt") << "mine";
+    const auto [output, status] = runScript("--fresh", "quit\n");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("holds notes.txt, which is none of the application's; not emptying it"), std::string::npos) << output;
+    EXPECT_TRUE(fs::exists(home / "notes.txt"));
+    EXPECT_TRUE(fs::exists(home / "Documents"));
 }
 
 }  // namespace

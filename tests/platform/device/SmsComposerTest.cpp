@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/device/SmsComposer.h"
+#include "platform/harness/Tester.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TaskEnvironment.h"
@@ -60,6 +61,35 @@ TEST_F(SmsComposerTest, TheComposerShowsTheMessageAndReportsHowItEnded) {
         EXPECT_EQ(delegate->results, (std::vector<MessageComposeResult>{result}));
         EXPECT_EQ(SmsComposer::shown(), nullptr);
     }
+}
+
+// The composer sends nothing: its Cancel button ends it as cancelled, and every message it
+// showed is kept, in order, for whoever asks what the application handed to the phone.
+TEST_F(SmsComposerTest, CancelEndsTheComposerAndTheMessagesShownAreKept) {
+    auto window = ui::make<ui::Window>();
+    auto root = ui::make<ui::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    harness::Tester tester;
+    auto delegate = std::make_shared<ResultLog>();
+    EXPECT_TRUE(SmsComposer::composed().empty());
+    for (const char* body : {"JM 1234", "JM 5678"}) {
+        auto composer = SmsComposer::create();
+        composer->recipients = {"10690000"};
+        composer->body = body;
+        composer->messageComposeDelegate = delegate;
+        root->presentViewController(composer, false);
+        delegate->results.clear();
+        ASSERT_TRUE(tester.tap(harness::text("Cancel"))) << tester.lastError();
+        env.runUntilIdle();
+        EXPECT_EQ(delegate->results, (std::vector<MessageComposeResult>{MessageComposeResult::Cancelled}));
+        EXPECT_EQ(SmsComposer::shown(), nullptr);
+    }
+    const auto shown = SmsComposer::composed();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].recipients, std::vector<std::string>{"10690000"});
+    EXPECT_EQ(shown[0].body, "JM 1234");
+    EXPECT_EQ(shown[1].body, "JM 5678");
 }
 
 }  // namespace
