@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kLoadingText = "加载中...";
 constexpr const char* kConnectFailed = "联接客服错误";
 constexpr const char* kSecondTokenRejected = "连接客服错误";
 

@@ -28,7 +28,7 @@ if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
     # instrumentation at -O1, GCC 12 reports libstdc++'s own std::regex state copies as maybe
     # uninitialised (a known false positive of the compiler).
     add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
+                        -fno-sanitize-recover=undefined $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -116,8 +116,11 @@ struct ParsedHTML {
 };
 
 // Reads the subset of HTML the label shows. Link ranges are kept in bytes here and turned
-// into UTF-16 units at the end.
-ParsedHTML parseHTML(std::string_view html) {
+// into UTF-16 units at the end. Invalid UTF-8 in the source is replaced before anything else,
+// so that a tag splitting a broken sequence cannot put a link outside the shown text, and the
+// shown text, the link ranges and the line layout all count the same characters.
+ParsedHTML parseHTML(std::string_view source) {
+    const std::string html = base::text::replacingInvalidUtf8(source);
     struct OpenLink {
         std::string url;
         std::size_t begin;
@@ -144,20 +147,20 @@ ParsedHTML parseHTML(std::string_view html) {
         }
         if (c == '<' && html.compare(i, 4, "<!--") == 0) {
             const std::size_t end = html.find("-->", i + 4);
-            if (end != std::string_view::npos) {
+            if (end != std::string::npos) {
                 i = end + 3;
                 continue;
             }
         }
         const bool tagStart = c == '<' && i + 1 < html.size() &&
                               (std::isalpha(static_cast<unsigned char>(html[i + 1])) || html[i + 1] == '/');
-        const std::size_t close = tagStart ? html.find('>', i + 1) : std::string_view::npos;
-        if (close == std::string_view::npos) {
+        const std::size_t close = tagStart ? html.find('>', i + 1) : std::string::npos;
+        if (close == std::string::npos) {
             parsed.text += c;
             ++i;
             continue;
         }
-        const std::string_view tag = html.substr(i + 1, close - i - 1);
+        const std::string_view tag = std::string_view(html).substr(i + 1, close - i - 1);
         i = close + 1;
         const bool closing = tag.front() == '/';
         const std::string_view body = closing ? tag.substr(1) : tag;

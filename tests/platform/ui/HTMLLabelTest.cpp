@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/Text.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/HTMLLabel.h"
 #include "tests/support/TaskEnvironment.h"
@@ -76,6 +77,40 @@ TEST_F(HTMLLabelTest, LinkRangesCountUtf16Units) {
     ASSERT_EQ(label->links().size(), 1u);
     EXPECT_EQ(label->links()[0].location, 3u) << "the emoji takes two units";
     EXPECT_EQ(label->links()[0].length, 1u);
+}
+
+TEST_F(HTMLLabelTest, BytesThatAreNotUtf8AreRepairedBeforeTheTagsAreRead) {
+    struct Case {
+        const char* name;
+        const char* html;
+        const char* shown;
+        std::size_t location;
+        std::size_t length;
+        Rect linkStart;
+        Point insideLink;
+        Point beforeLink;
+    };
+    const Case cases[] = {
+        {"a tag splits one sequence", "\xe4<a href=u>\xb8\xad</a>", "\uFFFD\uFFFD\uFFFD", 1, 2, {5, 0, 5, 12},
+         {6, 5}, {2, 5}},
+        {"a broken byte before the link", "\xff<a href=u>ab</a>", "\uFFFDab", 1, 2, {5, 0, 5, 12}, {6, 5}, {2, 5}},
+        {"a truncated sequence before CJK", "\xe4\xb8\xe4\xb8\xad<a href=u>x</a>", "\uFFFD中x", 2, 1, {15, 0, 5, 12},
+         {16, 5}, {12, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        label->setText(c.html);
+        EXPECT_EQ(label->text(), c.shown);
+        ASSERT_EQ(label->links().size(), 1u);
+        EXPECT_EQ(label->links()[0].location, c.location);
+        EXPECT_EQ(label->links()[0].length, c.length);
+        EXPECT_EQ(base::text::utf16Substring(label->text(), c.location, c.length), label->links()[0].text);
+        EXPECT_EQ(label->frameOfLinkStart(0), c.linkStart);
+        links->urls.clear();
+        EXPECT_TRUE(label->tapAt(c.insideLink, 1));
+        EXPECT_FALSE(label->tapAt(c.beforeLink, 1));
+        EXPECT_EQ(links->urls, std::vector<std::string>{"u"});
+    }
 }
 
 TEST_F(HTMLLabelTest, IsMeasuredAsTheTextItShowsByTheTextMeasurer) {
