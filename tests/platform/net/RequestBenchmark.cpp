@@ -1,7 +1,8 @@
 // What one request through the HTTP transport costs beside plain libcurl doing the same GET
-// on the same kept-alive loopback connection, in the same run: an answer as it is, and the
-// same answer gzip-compressed. Times are real time per request; the CPU column is the whole
-// process's (the server included, the same on both sides). Prints each ratio to plain libcurl.
+// on loopback, in the same run: an answer as it is and gzip-compressed, on a kept connection
+// and on a connection each (as the tests' loopback server serves). Times are real time per request; the CPU column is the whole
+// process's (the server included, the same on both sides). Prints each ratio to plain libcurl:
+// by CPU time, and by real time in alternating rounds, which a busy machine disturbs least.
 // Built by CI, run by hand (Release build): build-release/tests/platform/net/platform_net_benchmarks
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -15,6 +16,7 @@
 #include "platform/base/RunLoop.h"
 #include "platform/net/CurlTransport.h"
 #include "tests/support/FloorReporter.h"
+#include "tests/support/PairedRounds.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -45,14 +47,15 @@ std::string gzipped(const std::string& text) {
     return out;
 }
 
-// A loopback server that keeps connections alive and answers at once (no Nagle delay):
-// "/plain" with the answer as it is, "/compressed" with it gzip-compressed. Its content type
-// names the character set, which keeps cpp-httplib from compressing answers on its own.
+// A loopback server that answers at once (no Nagle delay): "/plain" with the answer as it is,
+// "/compressed" with it gzip-compressed. It keeps connections alive, or, as the tests' loopback
+// server does, takes one request per connection. Its content type names the character set,
+// which keeps cpp-httplib from compressing answers on its own.
 class Server {
 public:
-    Server() {
+    explicit Server(bool keepAlive) {
         server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(1000000);
+        server_.set_keep_alive_max_count(keepAlive ? 1000000 : 1);
         server_.Get("/plain", [body = answerBody()](const httplib::Request&, httplib::Response& response) {
             response.set_content(body, kContentType);
         });
@@ -87,43 +90,79 @@ size_t keepBody(char* data, size_t size, size_t count, void* body) {
 }
 
 // The floor: one easy handle, its connection kept, doing the GET and decoding the answer.
-void BM_PlainLibcurl(benchmark::State& state) {
-    Server server;
-    const std::string url = server.url(state.range(0) != 0);
-    CURL* easy = curl_easy_init();
-    std::string body;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
-    for (auto _ : state) {
-        body.clear();
-        if (curl_easy_perform(easy) != CURLE_OK) state.SkipWithError("the request failed");
-        benchmark::DoNotOptimize(body.data());
+class PlainClient {
+public:
+    explicit PlainClient(const std::string& url) : url_(url), easy_(curl_easy_init()) {
+        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, keepBody);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &body_);
     }
-    curl_easy_cleanup(easy);
-}
-BENCHMARK(BM_PlainLibcurl)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+    ~PlainClient() { curl_easy_cleanup(easy_); }
+
+    bool get() {
+        body_.clear();
+        const bool answered = curl_easy_perform(easy_) == CURLE_OK;
+        benchmark::DoNotOptimize(body_.data());
+        return answered;
+    }
+
+private:
+    std::string url_;
+    CURL* easy_;
+    std::string body_;
+};
 
 // The same GET sent through the transport from the UI thread, its answer awaited there.
-void BM_Transport(benchmark::State& state) {
-    testsupport::TaskEnvironment env;
-    Server server;
-    auto transport = net::CurlTransport::create();
-    net::Request request;
-    request.url = server.url(state.range(0) != 0);
-    for (auto _ : state) {
+class TransportClient {
+public:
+    explicit TransportClient(const std::string& url) { request_.url = url; }
+
+    bool get() {
         bool answered = false;
-        transport->send(request, [&](const net::Response& response) {
+        bool succeeded = false;
+        transport_->send(request_, [&](const net::Response& response) {
             answered = true;
-            if (response.status != 200) state.SkipWithError("the request failed");
+            succeeded = response.status == 200;
             benchmark::DoNotOptimize(response.body.data());
         });
-        if (!base::RunLoop::main().runUntil([&] { return answered; })) state.SkipWithError("no answer");
+        return base::RunLoop::main().runUntil([&] { return answered; }) && succeeded;
+    }
+
+private:
+    testsupport::TaskEnvironment env_;
+    std::shared_ptr<net::CurlTransport> transport_ = net::CurlTransport::create();
+    net::Request request_;
+};
+
+// Arguments: whether the answer is compressed, whether the connection is kept.
+template <class Client>
+void BM_Request(benchmark::State& state) {
+    Server server(state.range(1) != 0);
+    Client client(server.url(state.range(0) != 0));
+    for (auto _ : state) {
+        if (!client.get()) state.SkipWithError("the request failed");
     }
 }
-BENCHMARK(BM_Transport)->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Request<PlainClient>)->Name("BM_PlainLibcurl")->ArgsProduct({{0, 1}, {1, 0}})->UseRealTime()
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Request<TransportClient>)->Name("BM_Transport")->ArgsProduct({{0, 1}, {1, 0}})->UseRealTime()
+    ->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// A request through the transport and one of plain libcurl in alternating rounds, each on its
+// own connections: the median of their ratios by real time.
+void BM_TransportBesidePlainLibcurl(benchmark::State& state) {
+    Server server(state.range(1) != 0);
+    const std::string url = server.url(state.range(0) != 0);
+    PlainClient plain(url);
+    TransportClient transport(url);
+    for (auto _ : state) {
+        state.counters["ratio"] = testsupport::medianRatioOfRounds([&] { transport.get(); }, [&] { plain.get(); }, 2000,
+                                                                   testsupport::RoundClock::Real);
+    }
+}
+BENCHMARK(BM_TransportBesidePlainLibcurl)->ArgsProduct({{0, 1}, {1, 0}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -131,12 +170,14 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
     testsupport::FloorReporter reporter;
-    for (const char* answer : {"0", "1"}) {
-        const std::string label = std::string("a request, ") + (answer[0] == '1' ? "compressed" : "uncompressed");
-        const std::string suffix = std::string("/") + answer + "/process_time/real_time";
-        reporter.compare(label, "BM_Transport" + suffix, "BM_PlainLibcurl" + suffix, kTransportFloorRatio);
-        reporter.compare(label, "BM_Transport" + suffix, "BM_PlainLibcurl" + suffix, kTransportFloorRatio,
+    for (const std::string args : {"0/1", "1/1", "0/0", "1/0"}) {
+        const std::string label = std::string("a request, ") + (args[0] == '1' ? "compressed" : "uncompressed") +
+                                  (args[2] == '1' ? ", connection kept" : ", a connection each");
+        const std::string suffix = "/" + args + "/process_time/real_time";
+        reporter.compare(label + ", CPU", "BM_Transport" + suffix, "BM_PlainLibcurl" + suffix, kTransportFloorRatio,
                          testsupport::FloorReporter::Clock::Cpu);
+        reporter.compareWithValue(label + ", paired rounds", "BM_TransportBesidePlainLibcurl/" + args + "/iterations:1",
+                                  "ratio", 1, kTransportFloorRatio);
     }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
