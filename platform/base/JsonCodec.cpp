@@ -16,6 +16,42 @@ namespace {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 
+// Whether Boost.JSON's reading of this number text is already correctly rounded: it takes the
+// digits as an integer and multiplies or divides it by a power of ten once, which is exact
+// before its one rounding when both are exact doubles, that is for at most 15 significant
+// digits (below 2^53) and a decimal exponent within ±22 (10^22 is the largest exact power).
+bool readExactlyByBoost(std::string_view text)
+{
+    std::size_t at = text.empty() || text[0] != '-' ? 0 : 1;
+    int significant = 0;
+    int exponent = 0;
+    bool fraction = false;
+    for (; at < text.size() && text[at] != 'e' && text[at] != 'E'; ++at) {
+        const char c = text[at];
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (significant > 0 || c != '0')
+            ++significant;
+        if (fraction)
+            --exponent;
+    }
+    if (significant > 15)
+        return false;
+    if (at < text.size()) {
+        ++at;
+        const bool negative = at < text.size() && text[at] == '-';
+        if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+            ++at;
+        int written = 0;
+        for (; at < text.size() && written <= 1000; ++at)
+            written = written * 10 + (text[at] - '0');
+        exponent += negative ? -written : written;
+    }
+    return exponent >= -22 && exponent <= 22;
+}
+
 double finite(double value)
 {
     if (std::isnan(value))
@@ -25,14 +61,18 @@ double finite(double value)
     return value;
 }
 
-// Builds the value like Boost.JSON's own parser does, but reads doubles again from their text
-// with from_chars, which rounds correctly (Boost.JSON 1.81 may be one unit off in the last place).
+// Builds the value like Boost.JSON's own parser does, on a stack buffer as it does, but reads
+// doubles again from their text with from_chars, which rounds correctly (Boost.JSON 1.81 may be
+// one unit off in the last place). A number arrives whole as the text of on_double, read there
+// in place; only one that the input splits comes in parts, which are gathered first.
 class Handler {
 public:
     static constexpr std::size_t max_object_size = boost::json::object::max_size();
     static constexpr std::size_t max_array_size = boost::json::array::max_size();
     static constexpr std::size_t max_key_size = boost::json::string::max_size();
     static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    Handler(unsigned char* buffer, std::size_t size) : stack({}, buffer, size) {}
 
     boost::json::value_stack stack;
 
@@ -76,26 +116,30 @@ public:
     }
     bool on_number_part(boost::json::string_view s, boost::system::error_code&)
     {
-        number_.append(s.data(), s.size());
+        parts_.append(s.data(), s.size());
         return true;
     }
     bool on_int64(std::int64_t i, boost::json::string_view, boost::system::error_code&)
     {
-        number_.clear();
+        parts_.clear();
         stack.push_int64(i);
         return true;
     }
     bool on_uint64(std::uint64_t u, boost::json::string_view, boost::system::error_code&)
     {
-        number_.clear();
+        parts_.clear();
         stack.push_uint64(u);
         return true;
     }
     bool on_double(double d, boost::json::string_view s, boost::system::error_code&)
     {
-        number_.append(s.data(), s.size());
-        stack.push_double(correctlyRounded(d));
-        number_.clear();
+        if (parts_.empty()) {
+            stack.push_double(correctlyRounded(std::string_view(s.data(), s.size()), d));
+            return true;
+        }
+        parts_.append(s.data(), s.size());
+        stack.push_double(correctlyRounded(parts_, d));
+        parts_.clear();
         return true;
     }
     bool on_bool(bool b, boost::system::error_code&)
@@ -112,20 +156,22 @@ public:
     bool on_comment(boost::json::string_view, boost::system::error_code&) { return true; }
 
 private:
-    // The number text read again; out of range, Boost.JSON's infinity becomes the largest
-    // finite double and its zero for a too small number stays.
-    double correctlyRounded(double approximate) const
+    // Boost.JSON's reading where it is exact, else the number's text read again; out of range,
+    // Boost.JSON's infinity becomes the largest finite double and its zero for a too small
+    // number stays.
+    static double correctlyRounded(std::string_view text, double approximate)
     {
-        const char* begin = number_.data();
-        const char* end = begin + number_.size();
+        if (readExactlyByBoost(text))
+            return approximate;
+        const char* end = text.data() + text.size();
         double value = 0;
-        const auto [stop, error] = std::from_chars(begin, end, value);
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
         if (error == std::errc() && stop == end)
             return value;
         return finite(approximate);
     }
 
-    std::string number_;
+    std::string parts_;   // the parts of a number that the input split
 };
 
 boost::json::parse_options limits()
@@ -191,7 +237,8 @@ bool repair(boost::json::value& value, std::size_t depthLeft, bool clamp)
 
 boost::json::value parse(std::string_view text, boost::system::error_code& error)
 {
-    boost::json::basic_parser<Handler> parser(limits());
+    unsigned char buffer[BOOST_JSON_STACK_BUFFER_SIZE];
+    boost::json::basic_parser<Handler> parser(limits(), buffer, sizeof buffer);
     const std::size_t used = parser.write_some(false, text.data(), text.size(), error);
     if (!error && used < text.size())
         error = boost::json::error::extra_data;

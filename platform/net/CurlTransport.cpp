@@ -12,14 +12,17 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <strings.h>
 #include <thread>
 #include <vector>
 
 #include "platform/base/AppHome.h"
 #include "platform/base/Settings.h"
+#include "platform/net/CookieFileWriter.h"
 
 namespace net {
 
@@ -58,7 +61,7 @@ bool isSafeHeader(const std::string& name, const std::string& value) {
     return tokenName && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
-// The cookie store's file, as libcurl writes it, in the home's library; its folder is the owner's only.
+// The cookie store's file, in libcurl's format, in the home's library; its folder is the owner's only.
 std::string cookieJarPath() {
     const std::filesystem::path folder = base::AppHome::path() / "Library" / "Cookies";
     std::error_code ignored;
@@ -86,6 +89,25 @@ struct Body {
     std::size_t limit = kDefaultAnswerLimit;
     bool tooLarge = false;
 };
+
+// Notes an answer header that sets or removes a cookie (a removal is a Set-Cookie that expires it).
+size_t noteCookieHeader(char* data, size_t size, size_t count, void* setsCookies) {
+    constexpr std::string_view kSetCookie = "set-cookie:";
+    const std::size_t length = size * count;
+    if (length >= kSetCookie.size() && ::strncasecmp(data, kSetCookie.data(), kSetCookie.size()) == 0)
+        *static_cast<bool*>(setsCookies) = true;
+    return length;
+}
+
+// The cookie file's contents for the store's cookies, one line each as libcurl lists them.
+std::string cookieFileContents(curl_slist* cookies) {
+    std::string contents = "# Netscape HTTP Cookie File\n";
+    for (curl_slist* cookie = cookies; cookie; cookie = cookie->next) {
+        contents += cookie->data;
+        contents += '\n';
+    }
+    return contents;
+}
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
     auto& body = *static_cast<Body*>(target);
@@ -117,6 +139,8 @@ public:
     void releaseHandles();
     // Once the transfer is done: its answer, which takes the received body.
     Response response(CURLcode result);
+    // Whether an answer header of the transfer set or removed a cookie.
+    bool setCookies() const { return setsCookies_; }
 
     CURL* easy = nullptr;
 
@@ -130,15 +154,19 @@ private:
     curl_mime* mime_ = nullptr;
     curl_slist* headers_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
+    bool setsCookies_ = false;
 };
 
 // The worker and its transfers. Every transfer uses one cookie store like a phone's shared
 // one: what a server sets goes back to it on later requests, page loads included, and the
-// store lives in a file of the home, so that a restarted application keeps its sessions.
+// store lives in a file of the home, so that a restarted application keeps its sessions. The
+// file is saved when an answer has set or removed a cookie, by a writer of its own so that no
+// transfer waits for it, and a last time when the worker stops.
 class CurlEngine {
 public:
     explicit CurlEngine(std::string cookieJar)
-        : multi_(curl_multi_init()), cookies_(curl_share_init()), cookieJar_(std::move(cookieJar)) {
+        : multi_(curl_multi_init()), cookies_(curl_share_init()), cookieJar_(std::move(cookieJar)),
+          cookieFile_(std::make_unique<CookieFileWriter>(cookieJar_)) {
         // Only the worker thread touches the handles, so the store needs no locks.
         curl_share_setopt(cookies_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     }
@@ -179,15 +207,18 @@ private:
     void run();
     void begin(const std::shared_ptr<CurlOperation>& operation);
     void remove(CURL* easy);
-    // Returns whether a transfer finished.
-    bool collectFinished();
+    void collectFinished();
     void openCookieJar();
+    // Hands the store as it stands to the writer when an answer changed it.
+    void saveChangedCookies();
     void closeCookieJar();
 
     CURLM* multi_;
     CURLSH* cookies_;
     std::string cookieJar_;
-    CURL* jar_ = nullptr;   // reads and writes the store's file; worker thread only
+    CURL* jar_ = nullptr;   // reads the store's file and lists the store; worker thread only
+    std::unique_ptr<CookieFileWriter> cookieFile_;   // worker thread only once started
+    bool cookiesChanged_ = false;   // worker thread only
     std::thread worker_;
     std::mutex mutex_;
     std::deque<std::shared_ptr<CurlOperation>> added_;
@@ -217,6 +248,8 @@ bool CurlOperation::prepare(CURLSH* cookies) {
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
     curl_easy_setopt(easy, CURLOPT_SHARE, cookies);
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");   // the cookie engine on, with the shared store
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, noteCookieHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &setsCookies_);
     headers_ = curl_slist_append(headers_, "Expect:");   // send form bodies at once, without a 100-continue round
     for (const auto& [name, value] : request().headers) {
         if (isSafeHeader(name, value)) headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
@@ -286,12 +319,22 @@ void CurlEngine::openCookieJar() {
     if (!jar_) return;
     curl_easy_setopt(jar_, CURLOPT_SHARE, cookies_);
     curl_easy_setopt(jar_, CURLOPT_COOKIEFILE, cookieJar_.c_str());
-    curl_easy_setopt(jar_, CURLOPT_COOKIEJAR, cookieJar_.c_str());
     curl_easy_setopt(jar_, CURLOPT_COOKIELIST, "RELOAD");
 }
 
+void CurlEngine::saveChangedCookies() {
+    if (!cookiesChanged_ || !jar_) return;
+    cookiesChanged_ = false;
+    curl_slist* cookies = nullptr;
+    if (curl_easy_getinfo(jar_, CURLINFO_COOKIELIST, &cookies) != CURLE_OK) return;
+    cookieFile_->save(cookieFileContents(cookies));
+    curl_slist_free_all(cookies);
+}
+
 void CurlEngine::closeCookieJar() {
-    if (jar_) curl_easy_cleanup(jar_);   // writes the store's file a last time
+    saveChangedCookies();
+    cookieFile_.reset();   // waits until what was handed over is written
+    if (jar_) curl_easy_cleanup(jar_);
     jar_ = nullptr;
 }
 
@@ -312,7 +355,8 @@ void CurlEngine::run() {
         }
         int running = 0;
         curl_multi_perform(multi_, &running);
-        if (collectFinished() && jar_) curl_easy_setopt(jar_, CURLOPT_COOKIELIST, "FLUSH");
+        collectFinished();
+        saveChangedCookies();
         curl_multi_poll(multi_, nullptr, 0, kIdleWaitMilliseconds, nullptr);
     }
     while (!active_.empty()) remove(active_.begin()->first);
@@ -333,13 +377,13 @@ void CurlEngine::begin(const std::shared_ptr<CurlOperation>& operation) {
 
 void CurlEngine::remove(CURL* easy) {
     const auto found = active_.find(easy);
+    if (found->second->setCookies()) cookiesChanged_ = true;
     curl_multi_remove_handle(multi_, easy);
     found->second->releaseHandles();
     active_.erase(found);
 }
 
-bool CurlEngine::collectFinished() {
-    bool finished = false;
+void CurlEngine::collectFinished() {
     int remaining = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_, &remaining)) {
         if (message->msg != CURLMSG_DONE) continue;
@@ -349,9 +393,7 @@ bool CurlEngine::collectFinished() {
         Response response = operation->response(message->data.result);
         remove(message->easy_handle);
         operation->finish(std::move(response));
-        finished = true;
     }
-    return finished;
 }
 
 std::shared_ptr<CurlTransport> CurlTransport::create() {

@@ -233,8 +233,10 @@ std::vector<HTMLLabel::PlacedLine> HTMLLabel::placedLines() const {
     const double width = bounds().width() > 0 ? bounds().width() : std::numeric_limits<double>::infinity();
     std::vector<PlacedLine> placed;
     std::size_t cursor = 0;
-    for (auto& line : TextMeasurer::shared().wrappedLines(shown, font, width)) {
+    const TextLines lines = TextMeasurer::shared().wrappedLines(shown, font, width);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
         if (numberOfLines > 0 && placed.size() >= static_cast<std::size_t>(numberOfLines)) break;
+        std::string line = lines.line(shown, index);
         // Lines are pieces of the text in order; what lies between them is spaces and line breaks.
         const std::size_t at = line.empty() ? cursor : shown.find(line, cursor);
         if (at == std::string::npos) break;

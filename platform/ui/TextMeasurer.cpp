@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -43,9 +44,9 @@ std::shared_ptr<TextMeasurer>& installed() {
     return measurer;
 }
 
-// Greedy line filling for one paragraph (no line breaks inside), in place: each line is handed
-// to `emit(begin, end, width)` as the byte range of the paragraph it covers ("\r" inside it
-// counts as nothing) and the sum of its advances, added up in order.
+// Greedy line filling for one paragraph (no line breaks inside), in place and in one decoding
+// pass: each line is handed to `emit(begin, end, width)` as the byte range of the paragraph it
+// covers ("\r" inside it counts as nothing) and the sum of its advances, added up in order.
 template <class Emit>
 class LineFiller {
 public:
@@ -53,108 +54,106 @@ public:
         : measurer_(measurer), font_(font), maxWidth_(maxWidth), emit_(emit) {}
 
     void fill(std::string_view paragraph) {
-        text_ = paragraph;
         std::size_t i = 0;
-        while (i < text_.size()) {
-            const Character c = decodeAt(text_, i);
+        while (i < paragraph.size()) {
+            const Character c = decodeAt(paragraph, i);
             if (c.code == '\r') {
                 i += c.length;
                 continue;
             }
             if (isSpace(c.code)) {
+                const Glyph blank{i, c.length, measurer_.advance(c.code, font_)};
                 if (lineEmpty_ && !started_) {
-                    place(i, c);   // leading blanks of a paragraph are content
+                    place(blank);   // leading blanks of a paragraph are content
                 } else {
-                    if (pendingBegin_ == pendingEnd_) pendingBegin_ = i;
-                    pendingEnd_ = i + c.length;
+                    blanks_.push_back(blank);
+                    blanksWidth_ += blank.advance;
                 }
                 i += c.length;
                 continue;
             }
-            std::size_t end = i + c.length;
-            if (!isWide(c.code)) {
-                while (end < text_.size()) {
-                    const Character next = decodeAt(text_, end);
-                    if (next.code != '\r' && (isSpace(next.code) || isWide(next.code))) break;
-                    end += next.length;
+            // A word: one wide character, or a run of other characters up to a blank or a wide one.
+            word_.clear();
+            double wordWidth = 0;
+            Character next = c;
+            std::size_t at = i;
+            for (;;) {
+                if (next.code != '\r') {
+                    word_.push_back({at, next.length, measurer_.advance(next.code, font_)});
+                    wordWidth += word_.back().advance;
                 }
+                at += next.length;
+                if (isWide(c.code) || at >= paragraph.size()) break;
+                next = decodeAt(paragraph, at);
+                if (next.code != '\r' && (isSpace(next.code) || isWide(next.code))) break;
             }
-            placeWord(i, end);
-            i = end;
+            placeWord(wordWidth);
+            i = at;
         }
         emit_(lineBegin_, lineEnd_, width_);
     }
 
 private:
-    // Calls each(offset, character, advance) for the characters of [from, to), "\r" left out.
-    template <class Each>
-    void forEach(std::size_t from, std::size_t to, Each each) const {
-        for (std::size_t k = from; k < to;) {
-            const Character c = decodeAt(text_, k);
-            if (c.code != '\r') each(k, c, measurer_.advance(c.code, font_));
-            k += c.length;
-        }
-    }
+    // A character placed or waiting to be: where it is, its bytes and its advance.
+    struct Glyph {
+        std::size_t at;
+        std::size_t length;
+        double advance;
+    };
 
-    double widthOf(std::size_t from, std::size_t to) const {
-        double width = 0;
-        forEach(from, to, [&](std::size_t, const Character&, double advance) { width += advance; });
-        return width;
-    }
-
-    void place(std::size_t at, const Character& c, double advance) {
-        if (lineEmpty_) lineBegin_ = at;
+    void place(const Glyph& glyph) {
+        if (lineEmpty_) lineBegin_ = glyph.at;
         lineEmpty_ = false;
-        lineEnd_ = at + c.length;
-        width_ += advance;
+        lineEnd_ = glyph.at + glyph.length;
+        width_ += glyph.advance;
     }
-    void place(std::size_t at, const Character& c) { place(at, c, measurer_.advance(c.code, font_)); }
 
     void breakLine(std::size_t at) {
         emit_(lineBegin_, lineEnd_, width_);
         lineBegin_ = lineEnd_ = at;
         lineEmpty_ = true;
         width_ = 0;
-        pendingBegin_ = pendingEnd_ = 0;
+        blanks_.clear();
+        blanksWidth_ = 0;
     }
 
-    void placeWord(std::size_t from, std::size_t to) {
+    // Places the word in word_ after the blanks met since the last word: on this line when
+    // both fit, else on the next; a word wider than a line is broken between its characters.
+    void placeWord(double wordWidth) {
         started_ = true;
-        const double spaces = widthOf(pendingBegin_, pendingEnd_);
-        const double word = widthOf(from, to);
-        if (!lineEmpty_ && width_ + spaces + word > maxWidth_ + kEpsilon) breakLine(from);
-        forEach(pendingBegin_, pendingEnd_, [&](std::size_t at, const Character& c, double advance) { place(at, c, advance); });
-        pendingBegin_ = pendingEnd_ = 0;
-        forEach(from, to, [&](std::size_t at, const Character& c, double advance) {
-            if (!lineEmpty_ && width_ + advance > maxWidth_ + kEpsilon) breakLine(at);
-            place(at, c, advance);
-        });
+        if (!lineEmpty_ && width_ + blanksWidth_ + wordWidth > maxWidth_ + kEpsilon) breakLine(word_.front().at);
+        for (const Glyph& blank : blanks_) place(blank);
+        blanks_.clear();
+        blanksWidth_ = 0;
+        for (const Glyph& glyph : word_) {
+            if (!lineEmpty_ && width_ + glyph.advance > maxWidth_ + kEpsilon) breakLine(glyph.at);
+            place(glyph);
+        }
     }
 
     const TextMeasurer& measurer_;
     const Font& font_;
     double maxWidth_;
     Emit& emit_;
-    std::string_view text_;
     std::size_t lineBegin_ = 0;
     std::size_t lineEnd_ = 0;
     bool lineEmpty_ = true;
     double width_ = 0;
-    std::size_t pendingBegin_ = 0;   // the blanks met since the last word, not yet placed
-    std::size_t pendingEnd_ = 0;
+    std::vector<Glyph> blanks_;   // the blanks met since the last word, not yet placed
+    double blanksWidth_ = 0;
+    std::vector<Glyph> word_;     // the word being placed (its storage kept from word to word)
     bool started_ = false;
 };
 
-// Fills every paragraph of the text (split at "\n") into lines, handing each to `emit` with the
-// paragraph it belongs to.
+// Fills every paragraph of the text (split at "\n") into lines, handing each to `emit` as its
+// byte range in the text and its width.
 template <class Emit>
 void fillParagraphs(const TextMeasurer& measurer, std::string_view text, const Font& font, double maxWidth, Emit emit) {
     std::size_t begin = 0;
     for (;;) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
-        const std::string_view paragraph = text.substr(begin, end - begin);
-        auto emitLine = [&](std::size_t from, std::size_t to, double width) { emit(paragraph.substr(from, to - from), width); };
-        LineFiller<decltype(emitLine)>(measurer, font, maxWidth, emitLine).fill(paragraph);
+        auto emitLine = [&](std::size_t from, std::size_t to, double width) { emit(begin + from, begin + to, width); };
+        LineFiller<decltype(emitLine)>(measurer, font, maxWidth, emitLine).fill(text.substr(begin, end - begin));
         if (end == text.size()) return;
         begin = end + 1;
     }
@@ -186,15 +185,9 @@ Size TextMeasurer::oneLineSize(std::string_view text, const Font& font) const {
     return {width, lineHeight(font)};
 }
 
-std::vector<std::string> TextMeasurer::wrappedLines(std::string_view text, const Font& font, double maxWidth) const {
-    std::vector<std::string> lines;
-    fillParagraphs(*this, text, font, maxWidth, [&](std::string_view line, double) {
-        std::string& kept = lines.emplace_back();
-        kept.reserve(line.size());
-        for (char byte : line) {
-            if (byte != '\r') kept += byte;
-        }
-    });
+TextLines TextMeasurer::wrappedLines(std::string_view text, const Font& font, double maxWidth) const {
+    TextLines lines;
+    fillParagraphs(*this, text, font, maxWidth, [&](std::size_t begin, std::size_t end, double) { lines.append(begin, end); });
     return lines;
 }
 
@@ -206,7 +199,7 @@ Size TextMeasurer::wrappedSize(std::string_view text, const Font& font, double m
     std::size_t count = 0;
     double width = 0;
     double firstWidth = 0;
-    fillParagraphs(*this, text, font, maxWidth, [&](std::string_view, double lineWidth) {
+    fillParagraphs(*this, text, font, maxWidth, [&](std::size_t, std::size_t, double lineWidth) {
         if (count == 0) firstWidth = lineWidth;
         if (!(static_cast<double>(count) >= fitting)) width = std::max(width, lineWidth);   // the lines that fit
         ++count;

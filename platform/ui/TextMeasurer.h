@@ -1,12 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/TextLines.h"
 
 namespace ui {
 
@@ -30,8 +29,8 @@ public:
     virtual Size oneLineSize(std::string_view text, const Font& font) const;
     // The text broken into lines no wider than maxWidth: at "\n", after spaces between words,
     // and between any two wide characters; a word wider than the line is broken between
-    // characters. Spaces at a break are dropped.
-    virtual std::vector<std::string> wrappedLines(std::string_view text, const Font& font, double maxWidth) const;
+    // characters. Spaces at a break are dropped. The lines are where each lies in `text`.
+    virtual TextLines wrappedLines(std::string_view text, const Font& font, double maxWidth) const;
     // Size of the wrapped text: the widest line by the lines that fit in maxHeight (at least
     // one line); {0, 0} for empty text. `lineSpacing` is added between lines.
     virtual Size wrappedSize(std::string_view text, const Font& font, double maxWidth, double maxHeight,

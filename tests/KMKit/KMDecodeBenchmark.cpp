@@ -1,17 +1,26 @@
-// Measures what mapping adds to parsing: a pre-order answer and a page of 100 orders, parsed
-// alone and parsed then mapped into their models. Prints both times and their ratio.
+// What decoding an answer costs beside a raw Boost.JSON parse of the same text: a city list, a
+// pre-order answer and a page of 100 orders, each parsed raw, decoded by the application's JSON
+// reader (exact doubles, its limits), and decoded then mapped into the model as the request
+// frame does it. Each is timed alone, then beside the raw parse in alternating rounds; prints
+// the median ratio of those rounds (CPU time). Decoding stays under 1.3×.
+// Run by hand (Release build): build-release/tests/KMKit/kmkit_decode_benchmark
 #include <benchmark/benchmark.h>
 #include <boost/json/parse.hpp>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "KMKit/KMCityListModel.h"
+#include "KMKit/KMFieldTable.h"
 #include "KMKit/KMJSONMapper.h"
 #include "KMKit/KMOrderInfoGroupModel.h"
 #include "KMKit/KMPreOrderModel.h"
+#include "tests/support/FloorReporter.h"
+#include "tests/support/PairedRounds.h"
 
 namespace {
+
+constexpr double kDecodeFloorRatio = 1.3;
 
 const std::string kDiscount = R"({"id": "d-7", "type_id": 2, "value": 8.5, "type": "折扣券",
     "value_added_type_id": "3", "value_added_type_name": "打蜡", "name_desc": "打蜡8.5折", "exp_days": 30,
@@ -63,67 +72,93 @@ std::string orderListAnswer()
     return R"({"code": 0, "message": "", "orders": [)" + orders + "]}";
 }
 
-void parseOnly(benchmark::State& state, const std::string& text)
+// 120 served cities, each with its centre to four decimals, as the city choice receives them.
+std::string cityListAnswer()
 {
+    const char* names[] = {"上海", "北京", "广州", "深圳", "杭州", "南京", "苏州", "成都", "武汉", "西安"};
+    std::string cities;
+    for (int index = 0; index < 120; ++index) {
+        if (index > 0)
+            cities += ",";
+        const double lat = 22.5 + 0.1371 * index;
+        const double lon = 113.9 + 0.0829 * index;
+        char centre[64];
+        std::snprintf(centre, sizeof centre, R"("center_lat": %.4f, "center_lon": %.4f)", lat, lon);
+        cities += R"({"id": )" + std::to_string(index + 1) + R"(, "name": ")" + names[index % 10] + R"(", )" + centre
+            + "}";
+    }
+    return R"({"code": 0, "message": "", "city_msg": "更多城市即将开通", "city_list": [)" + cities
+        + R"(], "mycity": {"id": 1, "name": "上海", "center_lat": 31.2304, "center_lon": 121.4737}})";
+}
+
+void parseRaw(const std::string& text)
+{
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(text, error);
+    benchmark::DoNotOptimize(value);
+}
+
+void decode(const std::string& text)
+{
+    auto answer = KMJSONMapper::parseObject(text);
+    benchmark::DoNotOptimize(answer);
+}
+
+// As the request frame takes an answer: decoded, then mapped by the model's field table.
+template <class Model>
+void decodeAndMap(const std::string& text)
+{
+    Model model;
+    if (const auto answer = KMJSONMapper::parseObject(text))
+        KMJSONMapper::fill(model, *answer);
+    benchmark::DoNotOptimize(model);
+}
+
+void timed(benchmark::State& state, void (*work)(const std::string&), const std::string& text)
+{
+    for (auto _ : state)
+        work(text);
+}
+
+// The work and the raw parse of the same text in alternating rounds: the median of their ratios.
+void paired(benchmark::State& state, void (*work)(const std::string&), const std::string& text)
+{
+    constexpr int kRounds = 400;
     for (auto _ : state) {
-        boost::system::error_code error;
-        boost::json::value value = boost::json::parse(text, error);
-        benchmark::DoNotOptimize(value);
+        state.counters["ratio"] = testsupport::medianRatioOfRounds([&] { work(text); }, [&] { parseRaw(text); },
+                                                                   kRounds);
     }
 }
 
 template <class Model>
-void parseAndMap(benchmark::State& state, const std::string& text)
+void registerAnswer(const std::string& name, const std::string& text)
 {
-    for (auto _ : state) {
-        boost::system::error_code error;
-        boost::json::value value = boost::json::parse(text, error);
-        Model model;
-        if (const auto* answer = value.if_object())
-            KMJSONMapper::fill(model, *answer);
-        benchmark::DoNotOptimize(model);
-    }
+    benchmark::RegisterBenchmark((name + "/parse").c_str(), timed, parseRaw, text);
+    benchmark::RegisterBenchmark((name + "/decode").c_str(), timed, decode, text);
+    benchmark::RegisterBenchmark((name + "/decode+map").c_str(), timed, decodeAndMap<Model>, text);
+    benchmark::RegisterBenchmark((name + "/decode:parse").c_str(), paired, decode, text)->Iterations(1);
+    benchmark::RegisterBenchmark((name + "/decode+map:parse").c_str(), paired, decodeAndMap<Model>, text)
+        ->Iterations(1);
 }
-
-// Keeps each benchmark's time per iteration, to print the ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& run : runs)
-            nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* answer, const std::string& parse, const std::string& mapped) const
-    {
-        auto parseTime = nanoseconds.find(parse);
-        auto mappedTime = nanoseconds.find(mapped);
-        if (parseTime == nanoseconds.end() || mappedTime == nanoseconds.end() || parseTime->second <= 0)
-            return;
-        std::printf("%s: parse %.0f ns, parse + mapping %.0f ns, ratio %.2f\n", answer, parseTime->second,
-                    mappedTime->second, mappedTime->second / parseTime->second);
-    }
-
-    std::map<std::string, double> nanoseconds;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string preOrder = preOrderAnswer();
-    const std::string orderList = orderListAnswer();
-    benchmark::RegisterBenchmark("preorder/parse", parseOnly, preOrder);
-    benchmark::RegisterBenchmark("preorder/parse+map", parseAndMap<KMPreOrderModel>, preOrder);
-    benchmark::RegisterBenchmark("orders100/parse", parseOnly, orderList);
-    benchmark::RegisterBenchmark("orders100/parse+map", parseAndMap<KMOrderInfoGroupModel>, orderList);
+    registerAnswer<KMCityListModel>("citylist", cityListAnswer());
+    registerAnswer<KMPreOrderModel>("preorder", preOrderAnswer());
+    registerAnswer<KMOrderInfoGroupModel>("orders100", orderListAnswer());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    testsupport::FloorReporter reporter;
+    for (const std::string answer : {"citylist", "preorder", "orders100"}) {
+        reporter.compareWithValue(answer + " decoded", answer + "/decode:parse/iterations:1", "ratio", 1,
+                                  kDecodeFloorRatio);
+        reporter.compareWithValue(answer + " decoded and mapped", answer + "/decode+map:parse/iterations:1", "ratio", 1,
+                                  0);
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("pre-order answer", "preorder/parse", "preorder/parse+map");
-    reporter.printRatio("100-order list", "orders100/parse", "orders100/parse+map");
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <zlib.h>
 
+#include "platform/base/AtomicFile.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/net/CurlTransport.h"
@@ -31,6 +32,26 @@ protected:
     static bool arrived(const std::shared_ptr<Delivered>& delivered) {
         return base::RunLoop::main().runUntil([&] { return delivered->calls > 0; });
     }
+
+    // A GET of the route through the application's shared transport; the Cookie header it sent.
+    std::string fetchShared(const std::string& route) {
+        net::Request request;
+        request.url = server.baseURL() + route;
+        auto delivered = std::make_shared<Delivered>();
+        net::Transport::shared()->send(request, [delivered](const net::Response& response) {
+            ++delivered->calls;
+            delivered->response = response;
+        });
+        EXPECT_TRUE(arrived(delivered));
+        EXPECT_EQ(delivered->response.status, 200) << delivered->response.error;
+        const auto headers = server.requests().back().headers;
+        const auto cookie = std::find_if(headers.begin(), headers.end(), [](const auto& h) { return h.first == "Cookie"; });
+        return cookie == headers.end() ? std::string() : cookie->second;
+    }
+
+    std::filesystem::path cookieFile() const { return env.home() / "Library" / "Cookies" / "cookies.txt"; }
+    // The cookie file's text; empty when there is none.
+    std::string cookieFileText() const { return base::atomicfile::read(cookieFile()).value_or(""); }
 
     testsupport::TaskEnvironment env;
     testsupport::LoopbackServer server;
@@ -237,6 +258,50 @@ TEST_F(CurlTransportTest, CookiesGoBackToTheirServerAndOutliveTheTransportInTheH
     transport.reset();
     transport = net::CurlTransport::create();
     EXPECT_EQ(fetch("profile", net::Method::Get), "session=second") << "a new transport on the same home keeps the session";
+}
+
+TEST_F(CurlTransportTest, CookiesAnswersSetAreInTheFileAtANormalEndAndSentAgainAtTheNextStart) {
+    for (const char* route : {"login", "prefs", "track", "untrack", "profile"}) server.answer(route, {{"code", 0}});
+    server.setCookie("login", "session=abc; Path=/; HttpOnly");
+    server.setCookie("prefs", "lang=zh; Path=/; Max-Age=86400");
+    server.setCookie("track", "track=1; Path=/");
+    server.setCookie("untrack", "track=; Path=/; Max-Age=0");
+    const auto saved = [&](bool withTrack) {
+        const std::string text = cookieFileText();
+        return text.find("session\tabc") != std::string::npos && text.find("lang\tzh") != std::string::npos &&
+               (text.find("track\t1") != std::string::npos) == withTrack;
+    };
+
+    fetchShared("login");
+    fetchShared("prefs");
+    fetchShared("track");
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return saved(true); }, 5.0))
+        << "saved while the application runs, so that a crash loses nothing set so far:\n" << cookieFileText();
+    fetchShared("untrack");
+    EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return saved(false); }, 5.0))
+        << "a removed cookie leaves the file too:\n" << cookieFileText();
+
+    env.restart();   // the application ends normally and starts again on the same home
+    EXPECT_TRUE(saved(false)) << cookieFileText();
+    const std::string sent = fetchShared("profile");
+    EXPECT_NE(sent.find("session=abc"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("lang=zh"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("track"), std::string::npos) << sent;
+}
+
+TEST_F(CurlTransportTest, AnswersThatSetNoCookieLeaveTheCookieFileAlone) {
+    server.answer("login", {{"code", 0}});
+    server.answer("profile", {{"code", 0}});
+    server.setCookie("login", "session=abc; Path=/");
+    fetchShared("login");
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return cookieFileText().find("session") != std::string::npos; }, 5.0));
+    env.restart();   // everything handed over is written by now
+    EXPECT_EQ(fetchShared("profile"), "session=abc");   // the next start has read the file
+
+    std::filesystem::remove(cookieFile());
+    for (int request = 0; request < 3; ++request) EXPECT_EQ(fetchShared("profile"), "session=abc");
+    env.restart();
+    EXPECT_FALSE(std::filesystem::exists(cookieFile())) << "nothing changed, so nothing was written";
 }
 
 }  // namespace

@@ -48,12 +48,47 @@ TEST_F(TextAndImageTest, WrappingBreaksBetweenWordsAndBetweenWideCharacters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(measurer.wrappedLines(c.text, font, c.width), c.lines);
+        EXPECT_EQ(measurer.wrappedLines(c.text, font, c.width).strings(c.text), c.lines);
     }
     EXPECT_EQ(measurer.wrappedSize("一二三四五", font, 25, 2000), (Size{20, 36}));
     EXPECT_EQ(measurer.wrappedSize("一二三四五", font, 25, 30), (Size{20, 24})) << "only whole lines that fit";
     EXPECT_EQ(measurer.wrappedSize("一二三四五", font, 25, 5), (Size{20, 12})) << "at least one line";
     EXPECT_EQ(measurer.wrappedSize("一二三四五", font, 25, 2000, 4), (Size{20, 44})) << "line spacing between lines";
+}
+
+TEST_F(TextAndImageTest, WrappedLinesAreThePiecesOfTheTextTheyAlwaysWere) {
+    const Font font = Font::system(10);   // 5 per latin character, 10 per CJK
+    struct Case {
+        const char* name;
+        const char* text;
+        double width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"CJK with punctuation", "洗车订单已完成，谢谢您的耐心等待。", 45, {"洗车订单", "已完成，", "谢谢您的", "耐心等待", "。"}},
+        {"emoji inside and beside words", "好的👍👍 thanks🚗🚗🚗 ok", 30, {"好的👍👍", "thanks", "🚗🚗🚗 ok"}},
+        {"a long address is cut", "https://m.kamuro.cn/appv2/#act=order_list&km=1", 60,
+         {"https://m.ka", "muro.cn/appv", "2/#act=order", "_list&km=1"}},
+        {"line breaks, an empty line and CR LF", "第一行\n\nsecond line here\r\nthird", 40,
+         {"第一行", "", "second", "line", "here", "third"}},
+        {"only the first leading blank is content", "   indented text goes on", 40, {" ", "indented", "text", "goes on"}},
+        {"blanks at a break are dropped", "ab    cd    ef", 20, {"ab", "cd", "ef"}},
+        {"mixed scripts", "order 1234 已完成，thanks!", 35, {"order", "1234 已", "完成，", "thanks!"}},
+        {"tabs are blanks", "a\tb\tc d", 10, {"a", "b", "c", "d"}},
+        {"malformed bytes count as characters", "ab\xff\xfe cd", 15, {"ab\xff", "\xfe", "cd"}},
+        {"wide characters between blanks", "一 二 三 四", 25, {"一 二", "三 四"}},
+        {"CR inside a word", "ab\rcd ef", 20, {"abcd", "ef"}},
+        {"no room: a character a line", "abc一", 0, {"a", "b", "c", "一"}},
+        {"empty text", "", 40, {""}},
+        {"a line break alone", "\n", 40, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ui::TextLines lines = measurer.wrappedLines(c.text, font, c.width);
+        EXPECT_EQ(lines.strings(c.text), c.lines);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        for (std::size_t index = 0; index < lines.size(); ++index) EXPECT_EQ(lines.line(c.text, index), c.lines[index]);
+    }
 }
 
 TEST_F(TextAndImageTest, LabelSizesToItsTextRoundedUp) {

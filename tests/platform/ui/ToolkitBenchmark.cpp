@@ -1,7 +1,8 @@
 // The toolkit's costs at scale, each beside its floor (the least the same work can cost):
 // a table's scroll frame, reload and appended row against a binary search over row tops, and
-// the text measurer's one-line size of 1 MB against one UTF-8 pass over it. Built by CI, run
-// by hand (Release build): build/tests/platform/ui/platform_ui_benchmarks
+// the text measurer's one-line size and wrapping of 1 MB against one UTF-8 pass over it.
+// Prints each ratio after the table. Built by CI, run by hand (Release build):
+// build-release/tests/platform/ui/platform_ui_benchmarks
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextMeasurer.h"
+#include "tests/support/FloorReporter.h"
+#include "tests/support/PairedRounds.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -120,26 +123,67 @@ void BM_TextOneLineSize(benchmark::State& state) {
 }
 BENCHMARK(BM_TextOneLineSize)->Unit(benchmark::kMicrosecond);
 
+// 1 MB wrapped into lines a phone's width wide (about 20 000 lines), as a long chat message
+// or notice is laid out; the lines are counted, not read.
+void wrap(const std::string& text) {
+    const auto lines = ui::TextMeasurer::shared().wrappedLines(text, ui::Font::system(15), 300);
+    benchmark::DoNotOptimize(lines.size());
+}
+
+void BM_TextWrappedLines(benchmark::State& state) {
+    const std::string& text = megabyteOfText();
+    for (auto _ : state) wrap(text);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TextWrappedLines)->Unit(benchmark::kMillisecond);
+
 // The floor: one pass that decodes every UTF-8 character (and keeps something of each, so that
 // the pass cannot be left out).
+void utf8Pass(const std::string& text) {
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
+        sum += code;
+        i += length;
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
 void BM_TextOneLineSizeFloor(benchmark::State& state) {
     const std::string& text = megabyteOfText();
-    for (auto _ : state) {
-        std::uint64_t sum = 0;
-        for (std::size_t i = 0; i < text.size();) {
-            const auto lead = static_cast<unsigned char>(text[i]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-            for (std::size_t k = 1; k < length && i + k < text.size(); ++k) code = (code << 6) | (text[i + k] & 0x3F);
-            sum += code;
-            i += length;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : state) utf8Pass(text);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_TextOneLineSizeFloor)->Unit(benchmark::kMicrosecond);
 
+// Wrapping and the UTF-8 pass in alternating rounds: the median of their ratios.
+void BM_TextWrappedLinesBesideFloor(benchmark::State& state) {
+    const std::string& text = megabyteOfText();
+    for (auto _ : state)
+        state.counters["ratio"] = testsupport::medianRatioOfRounds([&] { wrap(text); }, [&] { utf8Pass(text); }, 60);
+}
+BENCHMARK(BM_TextWrappedLinesBesideFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Wrapping fits in a 60 Hz frame; on the machine where that goal was set, one UTF-8 pass over
+// 1 MB took 1.25 ms, so the same goal as a ratio to the pass is 16 / 1.25.
+constexpr double kFrameSeconds = 0.016;
+constexpr double kWrappingFloorRatio = 16 / 1.25;
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    testsupport::FloorReporter reporter;
+    constexpr auto kCpu = testsupport::FloorReporter::Clock::Cpu;
+    reporter.compare("one-line size of 1 MB", "BM_TextOneLineSize", "BM_TextOneLineSizeFloor", 5, kCpu);
+    reporter.compareWithValue("wrapping 1 MB beside the UTF-8 pass", "BM_TextWrappedLinesBesideFloor/iterations:1", "ratio",
+                              1, kWrappingFloorRatio);
+    reporter.compareWithValue("wrapping 1 MB within a frame", "BM_TextWrappedLines", "", kFrameSeconds, 1, kCpu);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
