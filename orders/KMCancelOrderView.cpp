@@ -47,11 +47,6 @@ std::shared_ptr<KMCancelOrderView> KMCancelOrderView::initWithOrderType(std::int
     return ui::make<KMCancelOrderView>(orderType);
 }
 
-KMCancelOrderView::~KMCancelOrderView() {
-    // Whoever else still holds the following, the keyboard no longer reaches this pop-up.
-    if (keyboardFollower_) keyboardFollower_->remove();
-}
-
 void KMCancelOrderView::init() {
     KMAlertView::init();
     // Behind the card: a tap beside it closes the keyboard.

@@ -29,7 +29,6 @@ public:
 
     // Builds the pop-up for an order of that type; nothing is shown yet.
     static std::shared_ptr<KMCancelOrderView> initWithOrderType(std::int32_t orderType);
-    ~KMCancelOrderView() override;
 
     // Stores both callbacks and shows the pop-up.
     void setConfirmAction(Action confirm, Action cancel);
@@ -44,7 +43,6 @@ public:
     Action cancelAction;
 
     std::shared_ptr<ui::View> card() const { return card_; }
-    std::shared_ptr<ui::KeyboardFollower> keyboardFollower() const { return keyboardFollower_; }
     std::shared_ptr<ui::ScrollView> reasonScrollView() const { return scrollView_; }
 
     void reasonBtnAction(ui::Button& sender);

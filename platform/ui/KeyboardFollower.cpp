@@ -1,5 +1,7 @@
 #include "platform/ui/KeyboardFollower.h"
 
+#include <utility>
+
 #include "platform/base/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
@@ -40,10 +42,14 @@ void KeyboardFollower::addPanning(const std::shared_ptr<ScrollView>& scrollView,
     if (!following_ || !scrollView) return;
     panningView_ = scrollView;
     // The observer goes in removePanning(), which remove() and so the destructor run.
-    panningObserver_ = scrollView->addObserver([triggerOffset](ScrollView& scroll, ScrollView::Event event) {
+    panningObserver_ = scrollView->addObserver([this, triggerOffset](ScrollView& scroll, ScrollView::Event event) {
         auto& keyboard = Keyboard::shared();
-        if (event == ScrollView::Event::DidEndDragging) return keyboard.fingerLifted(scroll.liftVelocity());
+        if (event == ScrollView::Event::DidEndDragging) {
+            dragging_ = false;
+            return keyboard.fingerLifted(scroll.liftVelocity());
+        }
         if (event != ScrollView::Event::DidDrag) return;
+        dragging_ = true;
         const auto window = scroll.window();
         const Point finger = scroll.fingerInWindow();
         // Screen coordinates are the window's, moved by the window's place on the screen.
@@ -56,6 +62,9 @@ void KeyboardFollower::removePanning() {
     if (const auto scrollView = panningView_.lock()) scrollView->removeObserver(panningObserver_);
     panningView_.reset();
     panningObserver_ = 0;
+    // The end of a drag under way will not come here: let the keyboard go as a finger lifted
+    // still would, rather than leave it half pulled.
+    if (std::exchange(dragging_, false)) Keyboard::shared().fingerLifted({});
 }
 
 Rect KeyboardFollower::inView(const Rect& screenRect) const {

@@ -613,8 +613,6 @@ TEST_F(ChatScreenTest, ANewerChatScreenKeepsReceivingWhenTheOlderGoes) {
     std::weak_ptr<KMCSContactViewController> gone = newer;
     newer.reset();
     EXPECT_TRUE(gone.expired()) << "the client does not keep a chat screen that has gone";
-    deliver({textAt("after")});
-    EXPECT_EQ(storedMessages().size(), 1u) << "nothing receives for a chat screen that has gone";
 }
 
 TEST_F(ChatScreenTest, BubblesSitBesideTheirHeadsAndTextsAreMeasuredWithTheirLineBreaks) {

@@ -200,19 +200,37 @@ TEST_F(KMCancelOrderViewTest, TheCardRidesOnTheKeyboardAndReturnsToTheMiddle) {
     EXPECT_EQ(card->frame().y(), 20);
 }
 
-TEST_F(KMCancelOrderViewTest, AReleasedPopUpNoLongerFollowsTheKeyboard) {
-    std::weak_ptr<KMCancelOrderView> gone;
-    std::shared_ptr<ui::KeyboardFollower> following;   // held here, so only the pop-up can end it
-    {
-        auto popup = open();
-        gone = popup;
-        following = popup->keyboardFollower();
-        ASSERT_TRUE(following && following->isFollowing());
-        ASSERT_TRUE(tester.tap(text("取消")));
-        env.advance(1);
+TEST_F(KMCancelOrderViewTest, AClosedPopUpIsReleased) {
+    struct Case {
+        const char* name;
+        const char* reason;   // the row chosen first, if any
+        const char* typed;    // typed into the field of "其他"
+        const char* button;
+    };
+    const Case cases[] = {
+        {"cancelled", "时间有变", nullptr, "取消"},
+        {"confirmed", "时间有变", nullptr, "确定"},
+        {"confirmed without a reason", nullptr, nullptr, "确定"},
+        {"confirmed while typing its own reason", "其他", "车停在地库", "确定"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::weak_ptr<KMCancelOrderView> gone;
+        {
+            auto popup = open();
+            gone = popup;
+            if (c.reason) {
+                ASSERT_TRUE(tester.tap(text(c.reason))) << tester.tree();
+            }
+            if (c.typed) {
+                ASSERT_TRUE(tester.type(c.typed, harness::ofType<ui::TextField>("reason text"))) << tester.lastError();
+            }
+            ASSERT_TRUE(tester.tap(text(c.button))) << tester.tree();
+            env.advance(1);
+            EXPECT_EQ(popup->superview(), nullptr);
+        }
+        EXPECT_TRUE(gone.expired()) << "nothing keeps a closed pop-up";
     }
-    EXPECT_TRUE(gone.expired());
-    EXPECT_FALSE(following->isFollowing()) << "the pop-up ends its keyboard following as it goes";
 }
 
 }  // namespace

@@ -119,10 +119,15 @@ TEST_F(KMOrderViewControllerTest, AFreshFirstPageLetsAListThatHadNoMoreDataLoadM
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        while (!list->refreshFooter || list->refreshFooter->state() != ui::RefreshState::NoMoreData) {
+        const auto noMoreData = [&] {
+            return list->refreshFooter && list->refreshFooter->state() == ui::RefreshState::NoMoreData;
+        };
+        // Ten pages end the list; a few pulls more show a paging that never ends.
+        for (int pulls = 0; pulls < 12 && !noMoreData(); ++pulls) {
             if (server->openCount(kRoute) > 0) answer(kRoute, page({orderJson(list->pageIndex + 1, 30)}));
             pullUp();
         }
+        ASSERT_TRUE(noMoreData()) << tester.tree();
         const auto asked = sentCount(kRoute);
         c.backToTheFirstPage();
         ASSERT_EQ(sentCount(kRoute), asked + 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/Keyboard.h"
@@ -155,6 +156,54 @@ TEST_F(KeyboardFollowerTest, NoFingerPullsTheKeyboardAfterThePanningEnds) {
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(ui::Keyboard::shared().isVisible());
     EXPECT_EQ(ui::Keyboard::shared().frame().y(), 568 - ui::Keyboard::kHeight);
+}
+
+// The drag's end never comes when the panning goes mid-pull (the list or its screen is gone):
+// the keyboard settles as under a finger lifted still, rather than stay half pulled. Pulled 78
+// points it opens again; pulled 118, more than half, it closes.
+TEST_F(KeyboardFollowerTest, APullWhosePanningGoesSettlesAsIfTheFingerWereLiftedStill) {
+    struct Case {
+        const char* name;
+        double pull;   // how far the finger moves down from (160, 150)
+        std::function<void(std::shared_ptr<ui::KeyboardFollower>&, std::shared_ptr<ui::ScrollView>&)> losePanning;
+        bool staysUp;
+    };
+    const Case cases[] = {
+        {"the follower is removed", 230, [](auto& follower, auto&) { follower->remove(); }, true},
+        {"the follower is dropped", 270, [](auto& follower, auto&) { follower.reset(); }, false},
+        {"the panning moves to another list", 230,
+         [](auto& follower, auto&) { follower->addPanning(ui::make<ui::ScrollView>(Rect{0, 0, 320, 100}), 50); },
+         true},
+        {"the list goes, then its follower", 270,
+         [](auto& follower, auto& list) {
+             list->removeFromSuperview();
+             list.reset();
+             follower.reset();
+         },
+         false},
+    };
+    const double openTop = 352;
+    const double downTop = 568;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = ui::make<ui::ScrollView>(Rect{0, 0, 320, 300});
+        list->alwaysBounceVertical = true;
+        window->addSubview(list);
+        auto follower = follow();
+        follower->addPanning(list, 50);
+        ASSERT_TRUE(field->becomeFirstResponder());
+        env.advance(1);
+        ASSERT_TRUE(list->beginDragging({160, 150}));
+        list->dragBy({0, c.pull});
+        ASSERT_GT(ui::Keyboard::shared().frame().y(), openTop) << "pulled";
+        c.losePanning(follower, list);
+        EXPECT_EQ(ui::Keyboard::shared().frame().y(), c.staysUp ? openTop : downTop);
+        EXPECT_EQ(ui::Keyboard::shared().isVisible(), c.staysUp);
+        EXPECT_EQ(field->isFirstResponder(), c.staysUp);
+        field->resignFirstResponder();
+        env.advance(1);
+        if (list) list->removeFromSuperview();
+    }
 }
 
 }  // namespace
