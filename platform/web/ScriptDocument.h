@@ -12,9 +12,8 @@ namespace web {
 // in which the page's scripts and evaluated scripts run. Every page's context lives in one
 // virtual machine shared by all pages, so a page costs a global object, not a heap; the
 // context is released with the document. Its objects are given back when JavaScriptCore next
-// collects: releasing a context asks for a collection, which JavaScriptCore then runs on
-// timers of a GLib context of its own run loop that no public call reaches, so until a
-// collection that allocation triggers, a closed page's objects stay. Its timers run on the UI
+// collects; it times collections on a GLib context of its own run loop that no public call
+// reaches, so until a collection that allocation triggers, a closed page's objects stay. Its timers run on the UI
 // run loop and end with the document. UI thread only.
 class ScriptDocument {
 public:
