@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/base/RunLoop.h"
+#include "platform/base/SharedInstance.h"
 #include "platform/web/DocumentShim.h"
 
 namespace web {
@@ -27,6 +28,14 @@ std::string argumentText(GPtrArray* args, guint index) {
 double argumentNumber(GPtrArray* args, guint index) {
     if (!args || index >= args->len) return 0;
     return jsc_value_to_double(static_cast<JSCValue*>(g_ptr_array_index(args, index)));
+}
+
+// The virtual machine (context group) of every page, made on first use. Each context holds it
+// too, so a reset of the process state (between tests) frees it once its last page is gone.
+JSCVirtualMachine* sharedVirtualMachine() {
+    static base::SharedInstance<JSCVirtualMachine> machine(
+        [] { return std::shared_ptr<JSCVirtualMachine>(jsc_virtual_machine_new(), g_object_unref); });
+    return machine.get().get();
 }
 
 std::size_t liveContextCount = 0;
@@ -78,10 +87,7 @@ void ScriptDocument::Impl::addHook(JSCValue* hooks, const char* name, void (*cal
 }
 
 void ScriptDocument::Impl::install(const std::string& url, const std::string& title) {
-    // The page's own virtual machine: when the context goes, its heap goes with it at once.
-    JSCVirtualMachine* machine = jsc_virtual_machine_new();
-    context = jsc_context_new_with_virtual_machine(machine);
-    g_object_unref(machine);   // the context holds it
+    context = jsc_context_new_with_virtual_machine(sharedVirtualMachine());
     ++liveContextCount;
     g_object_weak_ref(G_OBJECT(context), &contextFinalized, nullptr);
     JSCValue* hooks = jsc_value_new_object(context, nullptr, nullptr);

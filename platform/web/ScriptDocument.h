@@ -9,12 +9,12 @@
 namespace web {
 
 // One page of the headless engine: a JavaScriptCore context with the document shim installed,
-// in which the page's scripts and evaluated scripts run. Each page's context has a virtual
-// machine of its own, released with the context when the document goes, so that a closed
-// page's objects are given back at once. (In a machine shared with pages that stay open, they
-// would wait for a collection that JavaScriptCore starts on timers of a GLib main loop, which
-// the headless engine does not run; its public garbage-collect call only asks for one.) Its
-// timers run on the UI run loop and end with the document. UI thread only.
+// in which the page's scripts and evaluated scripts run. Every page's context lives in one
+// virtual machine shared by all pages, so a page costs a global object, not a heap; the
+// context is released with the document. Its objects are given back when JavaScriptCore next
+// collects; it times collections on a GLib context of its own run loop that no public call
+// reaches, so until a collection that allocation triggers, a closed page's objects stay. Its timers run on the UI
+// run loop and end with the document. UI thread only.
 class ScriptDocument {
 public:
     // What the page's scripts ask of the engine that shows the page. The calls arrive while a
