@@ -113,6 +113,10 @@ void SandboxServer::Impl::install() {
     server.Patch(".*", handler);
     server.Options(".*", handler);
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        // The sandbox offers no ranges of what it serves (a server may ignore a Range header):
+        // httplib would cut a JSON answer to the range asked for. It parsed the range into the
+        // request it owns and hands over here as const; the range is dropped there.
+        const_cast<httplib::Request&>(request).ranges.clear();
         if (request.method == "GET" || request.method == "HEAD" || !hasNoBody(request))
             return httplib::Server::HandlerResponse::Unhandled;
         service->answer(request, response);

@@ -64,6 +64,7 @@ TEST_F(SandboxBadRequestTest, EveryRefusalIsAJSONErrorCodeWithAMessage) {
         {"API address not in UTF-8", [](auto& c) { return c.Get("/slapi/%ff%fe"); }, 404, 40401, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"endpoint not in UTF-8", [](auto& c) { return c.Get("/slapi/third_party/api/%c3%28"); }, 404, 40401, "api/\xEF\xBF\xBD("},
         {"control not in UTF-8", [](auto& c) { return c.Post("/sandbox/%c3"); }, 404, 40401, "/sandbox/\xEF\xBF\xBD"},
+        {"unreadable range", [&](auto& c) { return c.Get(("/slapi/app/init?" + keyed).c_str(), {{"Range", "bytes=x"}}); }, 416, 40002, ""},
         {"upload name that is no upload", [](auto& c) { return c.Get("/uploads/..%2Fsandbox.db"); }, 404, 40401, ""},
         {"missing parameter",
          [&](auto& c) { return c.Get(("/slapi/app/first_jump_statis?num_display=1&num_click=0&num_skip=0&" + keyed).c_str()); },
@@ -144,6 +145,19 @@ TEST_F(SandboxBadRequestTest, ManyClientsAtOnceEachGetTheirOwnAnswer) {
     }
     for (auto& client : clients) client.join();
     EXPECT_EQ(good, kClients * kRequests) << "each number got its own fresh code";
+}
+
+// A range asked of an answer is ignored: the whole answer comes, and it stays JSON.
+TEST_F(SandboxBadRequestTest, ARangeOfAnAnswerGetsTheWholeAnswer) {
+    ASSERT_TRUE(server);
+    for (const char* range : {"bytes=0-5", "bytes=50-60", "bytes=0-1,3-4"}) {
+        SCOPED_TRACE(range);
+        auto http = client();
+        const auto result = http.Get((std::string("/slapi/misc/ping?apikey=") + kKey).c_str(), {{"Range", range}});
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->body, R"({"code":0,"message":"pong"})");
+    }
 }
 
 TEST_F(SandboxBadRequestTest, PagesAreServedFromTheAPIHostAndTheWebHost) {
