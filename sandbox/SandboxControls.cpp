@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "sandbox/SandboxAnswer.h"
+#include "sandbox/SandboxCall.h"
 #include "sandbox/SandboxError.h"
 #include "sandbox/SandboxRoutes.h"
 #include "sandbox/SandboxStore.h"
@@ -58,30 +59,29 @@ boost::json::object completePayment(SandboxStore& store, const std::string& trad
         store.recordState(order, kPaid);
     }
     transaction.commit();
-    return boost::json::object{{"code", 0}, {"message", ""}};
+    return ok();
 }
 
 boost::json::object storedUser(SandboxStore& store, const std::string& mobile) {
     const auto user = store.knownUser(mobile);
     if (!user) throw SandboxError(codes::kNotFound, "没有这个用户", 404);
-    return boost::json::object{{"code", 0}, {"profile", store.profile(*user)}, {"sessions", store.sessionCount(*user)}};
+    return ok({{"profile", store.profile(*user)}, {"sessions", store.sessionCount(*user)}});
 }
 
 boost::json::object storedOrders(SandboxStore& store) {
     boost::json::array orders;
     for (const auto order : store.orderIds()) orders.push_back(store.storedOrder(order));
-    return boost::json::object{{"code", 0}, {"orders", std::move(orders)}};
+    return ok({{"orders", std::move(orders)}});
 }
 
 boost::json::object chat(SandboxStore& store) {
     const auto& chat = seedvalue::object(store.seed(), "chat");
-    return boost::json::object{
-        {"code", 0}, {"answer", seedvalue::text(chat, "answer")}, {"conversations", store.conversations()}};
+    return ok({{"answer", seedvalue::text(chat, "answer")}, {"conversations", store.conversations()}});
 }
 
 boost::json::object lastCode(SandboxStore& store) {
     if (!store.lastCode) throw SandboxError(codes::kNotFound, "还没有发过验证码", 404);
-    return boost::json::object{{"code", 0}, {"vc", *store.lastCode}};
+    return ok({{"vc", *store.lastCode}});
 }
 
 }  // namespace
@@ -102,9 +102,7 @@ bool answerControl(SandboxStore& store, const std::string& path, const httplib::
             answerJSON(response, completePayment(store, match[1].str()));
         } else if (std::regex_match(path, match, kOrder)) {
             refuseOtherThan(request, "GET");
-            boost::json::object answer = store.storedOrder(std::stoll(match[1].str()));
-            answer["code"] = 0;
-            answerJSON(response, answer);
+            answerJSON(response, ok(store.storedOrder(std::stoll(match[1].str()))));
         } else if (std::regex_match(path, match, kUser)) {
             refuseOtherThan(request, "GET");
             answerJSON(response, storedUser(store, match[1].str()));
