@@ -79,7 +79,9 @@ void startAfresh(sandbox::SandboxStore& store) {
     SQLite::Statement names(store.db(), "SELECT name FROM sqlite_master WHERE type = 'table'");
     while (names.executeStep()) tables.push_back(names.getColumn(0).getString());
     names.reset();
+    SQLite::Transaction transaction(store.db());
     for (const auto& table : tables) store.db().exec("DELETE FROM \"" + table + "\"");
+    transaction.commit();
     store.lastCode.reset();
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(store.uploadsDir(), ignored))
