@@ -445,10 +445,7 @@ std::int64_t SandboxStore::cashOf(std::int64_t user) {
 }
 
 void SandboxStore::payFromCash(std::int64_t order, std::int64_t fen) {
-    SQLite::Statement take(*db_, "UPDATE users SET cash_fen = cash_fen - ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
-    take.bind(1, fen);
-    take.bind(2, order);
-    take.exec();
+    addToOwnersCash(order, -fen);
     SQLite::Statement record(*db_, "INSERT INTO cash_payments (order_id, amount_fen, time) VALUES (?, ?, ?)");
     record.bind(1, order);
     record.bind(2, fen);
@@ -457,22 +454,26 @@ void SandboxStore::payFromCash(std::int64_t order, std::int64_t fen) {
 }
 
 std::int64_t SandboxStore::paidFromCash(std::int64_t order) {
-    SQLite::Statement sum(*db_, "SELECT coalesce(sum(amount_fen), 0) FROM cash_payments WHERE order_id = ?");
-    sum.bind(1, order);
-    return sum.executeStep() ? sum.getColumn(0).getInt64() : 0;
+    return sumForOrder("SELECT coalesce(sum(amount_fen), 0) FROM cash_payments WHERE order_id = ?", order);
 }
 
 std::int64_t SandboxStore::paidThroughServices(std::int64_t order) {
-    SQLite::Statement sum(*db_, "SELECT coalesce(sum(amount_fen), 0) FROM payments WHERE order_id = ? AND paid = 1");
+    return sumForOrder("SELECT coalesce(sum(amount_fen), 0) FROM payments WHERE order_id = ? AND paid = 1", order);
+}
+
+void SandboxStore::returnCash(std::int64_t order, std::int64_t fen) { addToOwnersCash(order, fen); }
+
+std::int64_t SandboxStore::sumForOrder(const char* query, std::int64_t order) {
+    SQLite::Statement sum(*db_, query);
     sum.bind(1, order);
     return sum.executeStep() ? sum.getColumn(0).getInt64() : 0;
 }
 
-void SandboxStore::returnCash(std::int64_t order, std::int64_t fen) {
-    SQLite::Statement credit(*db_, "UPDATE users SET cash_fen = cash_fen + ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
-    credit.bind(1, fen);
-    credit.bind(2, order);
-    credit.exec();
+void SandboxStore::addToOwnersCash(std::int64_t order, std::int64_t fen) {
+    SQLite::Statement change(*db_, "UPDATE users SET cash_fen = cash_fen + ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
+    change.bind(1, fen);
+    change.bind(2, order);
+    change.exec();
 }
 
 void SandboxStore::recordState(std::int64_t order, std::int64_t state) {

@@ -109,6 +109,8 @@ public:
 private:
     SandboxStore() = default;
     void createSchema();
+    std::int64_t sumForOrder(const char* query, std::int64_t order);   // the query's one number, bound to the order
+    void addToOwnersCash(std::int64_t order, std::int64_t fen);
 
     std::filesystem::path dataDir_;
     boost::json::object seed_;
