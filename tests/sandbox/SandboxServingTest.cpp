@@ -106,7 +106,8 @@ TEST_F(SandboxServingTest, EveryPictureAddressItHandsOutServesThePicture) {
     for (const auto& address : pictures) {
         SCOPED_TRACE(address);
         ASSERT_EQ(address.rfind(server->origin(), 0), 0u) << "on the sandbox's own host";
-        const auto served = client.get("/" + address.substr(server->origin().size()));
+        // The origin ends in "/": the path keeps it.
+        const auto served = client.get(address.substr(server->origin().size() - 1));
         ASSERT_TRUE(served);
         EXPECT_EQ(served->status, 200) << served->body;
         const bool png = served->body.rfind("\x89PNG", 0) == 0;
