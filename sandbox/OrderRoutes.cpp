@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <boost/json.hpp>
+#include <limits>
 
 #include "sandbox/SandboxError.h"
 #include "sandbox/SandboxMoney.h"
@@ -14,12 +15,12 @@ namespace sandbox {
 namespace {
 
 constexpr std::int64_t kPageSize = 10;
+constexpr std::int64_t kLastPage = std::numeric_limits<std::int32_t>::max();   // the application counts pages in 32 bits
 constexpr std::int64_t kCancelled = 90;
 constexpr std::int64_t kFinished = 70;
-constexpr std::int64_t kLastCancellable = 40;   // an order can be cancelled until it is dispatched
+constexpr std::int64_t kLastCancellable = 40;   // dispatched; once the washer is on the way (50), no more
 constexpr std::size_t kLargestComment = 500;
 constexpr std::int64_t kComplaintRating = 40;   // what the complaint form sends in place of stars
-constexpr std::int64_t kPaid = 30;
 constexpr std::int64_t kDispatched = 40;
 constexpr std::int64_t kReservation = 20;
 constexpr std::int64_t kFeePercent = 20;   // of a reservation cancelled once its washer is dispatched
@@ -35,8 +36,8 @@ std::int64_t stateOf(SandboxStore& store, std::int64_t order) {
     return find.executeStep() ? find.getColumn(0).getInt64() : 0;
 }
 
-// What cancelling the order now gives back: nothing of an unpaid order, else what was paid,
-// less the service fee of a reservation whose washer is already dispatched.
+// What cancelling the order now gives back: what was paid (nothing of an order never paid,
+// whatever its state), less the service fee of a reservation whose washer is already dispatched.
 struct Refund {
     std::int64_t paidFen = 0;
     std::string rate = "0";   // the fee's share, as the refund terms send it
@@ -44,31 +45,26 @@ struct Refund {
 };
 
 Refund refundFor(SandboxStore& store, std::int64_t order) {
-    SQLite::Statement find(store.db(), "SELECT order_type, status, price_fen FROM orders WHERE id = ?");
+    SQLite::Statement find(store.db(), "SELECT order_type, status FROM orders WHERE id = ?");
     find.bind(1, order);
     if (!find.executeStep()) return {};
-    const std::int64_t state = find.getColumn(1).getInt64();
+    const bool feeDue = find.getColumn(0).getInt64() == kReservation && find.getColumn(1).getInt64() >= kDispatched;
+    find.reset();
     Refund refund;
-    refund.paidFen = state >= kPaid ? find.getColumn(2).getInt64() : 0;
+    refund.paidFen = store.paidFromCash(order) + store.paidThroughServices(order);
     refund.fen = refund.paidFen;
-    if (find.getColumn(0).getInt64() == kReservation && state >= kDispatched) {
+    if (feeDue) {
         refund.rate = fmt::format("{}", kFeePercent / 100.0);
         refund.fen -= refund.paidFen * kFeePercent / 100;
     }
     return refund;
 }
 
-// Money paid through a payment service goes back through it; the rest returns to the balance.
+// The refund goes back the way the money came: through the payment services what they
+// carried, the rest to the balance.
 void returnMoney(SandboxStore& store, std::int64_t order, std::int64_t fen) {
-    SQLite::Statement service(store.db(), "SELECT coalesce(sum(amount_fen), 0) FROM payments WHERE order_id = ? AND paid = 1");
-    service.bind(1, order);
-    if (service.executeStep()) fen -= service.getColumn(0).getInt64();
-    if (fen <= 0) return;
-    SQLite::Statement credit(store.db(),
-                             "UPDATE users SET cash_fen = cash_fen + ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
-    credit.bind(1, fen);
-    credit.bind(2, order);
-    credit.exec();
+    const std::int64_t toBalance = fen - std::min(fen, store.paidThroughServices(order));
+    if (toBalance > 0) store.returnCash(order, toBalance);
 }
 
 void refuseWhenTooLate(SandboxStore& store, std::int64_t order) {
@@ -82,7 +78,7 @@ std::vector<SandboxRoute> orderRoutes() {
         {"GET", "third_party/api/order/list",
          [](SandboxCall& call) {
              const std::int64_t user = call.user();
-             const std::int64_t page = std::max<std::int64_t>(1, call.integer("page"));
+             const std::int64_t page = call.integer("page", 1, kLastPage);
              SQLite::Statement rows(call.store.db(), "SELECT id FROM orders WHERE user_id = ? ORDER BY id DESC LIMIT ? OFFSET ?");
              rows.bind(1, user);
              rows.bind(2, kPageSize);

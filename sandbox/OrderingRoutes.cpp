@@ -19,6 +19,7 @@ namespace {
 constexpr double kHour = 3600;
 constexpr double kDay = 24 * kHour;
 constexpr double kChinaOffset = 8 * kHour;   // the service's clock: dates are named in UTC+8
+constexpr std::int64_t kLatestTime = 4102444800;   // 2100-01-01: a reserved slot's times lie before it
 constexpr std::size_t kLargestPictureCount = 4;
 constexpr std::int64_t kAwaitingPayment = 20;
 constexpr std::int64_t kPaid = 30;
@@ -134,6 +135,10 @@ boost::json::object valueAddedJSON(const boost::json::object& type) {
                                {"need_time", static_cast<std::int64_t>(number(type, "need_time"))},
                                {"sub", std::move(levels)}};
 }
+
+// How long a wash takes: one asked for now ends that long after the call, in the estimate as in
+// the order placed.
+double washSeconds(const boost::json::object& seed) { return number(object(seed, "wash"), "need_time") * 60; }
 
 // The user's first usable wash coupon, none without a user or a coupon.
 std::optional<boost::json::object> usableWashCoupon(SandboxStore& store, std::optional<std::int64_t> user) {
@@ -306,12 +311,12 @@ std::vector<SandboxRoute> orderingRoutes() {
         {"GET", "third_party/api/order/preorder",
          [](SandboxCall& call) {
              const auto& seed = call.store.seed();
-             const double lat = call.number("lat");
-             const double lon = call.number("lon");
+             const double lat = call.latitude("lat");
+             const double lon = call.longitude("lon");
              call.integer("f_discount");
              const auto city = call.store.cityAt(lat, lon);
              const double now = call.store.now();
-             const double needTime = number(object(seed, "wash"), "need_time") * 60;
+             const double needTime = washSeconds(seed);
              boost::json::array added;
              boost::json::array visible;
              for (const auto& type : array(seed, "services")) {
@@ -327,7 +332,7 @@ std::vector<SandboxRoute> orderingRoutes() {
              boost::json::object answer = ok({
                  {"eta", boost::json::object{{"orderDate", now + needTime},
                                              {"beginWorkTime", now},
-                                             {"endWorkTime", now + 10 * kHour},
+                                             {"endWorkTime", now + needTime},
                                              {"prompt", city ? fmt::format("预计{}分钟后完成", static_cast<int>(needTime / 60)) : ""},
                                              {"needReserve", false},
                                              {"reserveMsg", ""},
@@ -388,8 +393,8 @@ std::vector<SandboxRoute> orderingRoutes() {
          [](SandboxCall& call) {
              SandboxStore& store = call.store;
              const std::int64_t user = call.user();
-             const double lat = call.number("order_lat");
-             const double lon = call.number("order_lon");
+             const double lat = call.latitude("order_lat");
+             const double lon = call.longitude("order_lon");
              if (!store.cityAt(lat, lon)) throw SandboxError(codes::kRefused, "当前位置不在服务范围内");
              for (const char* flag : {"clean_inside", "clean_wheel", "washcar_use_coupon", "not_disturb"}) call.integer(flag);
              const std::int64_t car = call.integer("carid");
@@ -422,9 +427,8 @@ std::vector<SandboxRoute> orderingRoutes() {
              for (const auto& upload : call.uploads())
                  if (upload.name.rfind("pic", 0) == 0) pictures.push_back(&upload);
              if (pictures.size() > kLargestPictureCount) throw SandboxError(codes::kBadParameter, "参数错误: too many pictures");
-             const double needTime = number(object(seed, "wash"), "need_time") * 60;
              const std::int64_t order = placeOrder(call, user, 10, lat, lon, address, remark, car, fen, items,
-                                                   store.now() + needTime, 0, 0);
+                                                   store.now() + washSeconds(seed), 0, 0);
              for (const Upload* picture : pictures) {
                  SQLite::Statement add(store.db(), "INSERT INTO order_pics (order_id, name, url) VALUES (?, ?, ?)");
                  add.bind(1, order);
@@ -437,8 +441,8 @@ std::vector<SandboxRoute> orderingRoutes() {
         {"GET", "third_party/api/reserve/order/preorder",
          [](SandboxCall& call) {
              const std::int64_t user = call.user();
-             call.number("lat");
-             call.number("lon");
+             call.latitude("lat");
+             call.longitude("lon");
              call.text("carid");
              const auto& seed = call.store.seed();
              const auto& reservation = object(seed, "reservation");
@@ -458,8 +462,8 @@ std::vector<SandboxRoute> orderingRoutes() {
         {"GET", "third_party/api/reserve/order/time/price",
          [](SandboxCall& call) {
              const std::int64_t user = call.user();
-             call.number("lat");
-             call.number("lon");
+             call.latitude("lat");
+             call.longitude("lon");
              const auto& seed = call.store.seed();
              const auto level = levelById(seed, call.optionalInteger("vaid").value_or(
                                                     static_cast<std::int64_t>(std::stoll(text(object(seed, "reservation"), "va_id")))));
@@ -481,14 +485,14 @@ std::vector<SandboxRoute> orderingRoutes() {
          [](SandboxCall& call) {
              SandboxStore& store = call.store;
              const std::int64_t user = call.user();
-             const double lat = call.number("lat");
-             const double lon = call.number("lon");
+             const double lat = call.latitude("lat");
+             const double lon = call.longitude("lon");
              const auto level = levelById(store.seed(), call.integer("vaid"));
              if (!level) throw SandboxError(codes::kBadParameter, "参数错误: vaid names no service level");
              const std::int64_t car = call.integer("carid");
              if (!store.car(user, car)) throw SandboxError(codes::kNotFound, "车辆不存在");
-             const std::int64_t start = call.integer("starttime");
-             const std::int64_t end = call.integer("endtime");
+             const std::int64_t start = call.integer("starttime", 0, kLatestTime);
+             const std::int64_t end = call.integer("endtime", 0, kLatestTime);
              const std::string remark = call.text("remark");
              const std::string address = call.nonEmpty("address");
              call.text("referral_code");
@@ -510,16 +514,16 @@ std::vector<SandboxRoute> orderingRoutes() {
         {"GET", "third_party/api/user/marketing",
          [](SandboxCall& call) {
              call.integer("page");
-             call.number("lat");
-             call.number("lon");
+             call.latitude("lat");
+             call.longitude("lon");
              return ok({{"data", object(call.store.seed(), "marketing")}});
          }},
         {"GET", "third_party/api/marketing/use",
          [](SandboxCall& call) {
              const std::int64_t user = call.user();
              call.integer("page");
-             call.number("lat");
-             call.number("lon");
+             call.latitude("lat");
+             call.longitude("lon");
              call.text("carid");
              call.nonEmpty("marketingid");
              boost::json::array actions;
@@ -536,8 +540,8 @@ std::vector<SandboxRoute> orderingRoutes() {
         {"GET", "third_party/api/marketing/discare",
          [](SandboxCall& call) {
              call.integer("page");
-             call.number("lat");
-             call.number("lon");
+             call.latitude("lat");
+             call.longitude("lon");
              call.text("carid");
              call.nonEmpty("marketingid");
              return ok();
@@ -545,8 +549,8 @@ std::vector<SandboxRoute> orderingRoutes() {
         {"GET", "third_party/api/marketing/show",
          [](SandboxCall& call) {
              call.integer("page");
-             call.number("lat");
-             call.number("lon");
+             call.latitude("lat");
+             call.longitude("lon");
              return ok();
          }},
     };

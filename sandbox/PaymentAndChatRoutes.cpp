@@ -39,10 +39,10 @@ Due dueFor(SandboxCall& call, const std::string& key) {
     return Due{order, find.getColumn(0).getInt64(), find.getColumn(1).getInt64()};
 }
 
-// Takes the amount from the user's cash; false, with nothing taken, when it does not cover it.
-bool payFromBalance(SandboxCall& call, std::int64_t fen) {
-    if (call.store.cashOf(call.user()) < fen) return false;
-    call.store.takeCash(call.user(), fen);
+// Pays what is due from the user's cash; false, with nothing taken, when it does not cover it.
+bool payFromBalance(SandboxCall& call, const Due& due) {
+    if (call.store.cashOf(call.user()) < due.fen) return false;
+    call.store.payFromCash(due.order, due.fen);
     return true;
 }
 
@@ -79,7 +79,7 @@ std::vector<SandboxRoute> paymentAndChatRoutes() {
              if (due.state != kAwaitingPayment) throw SandboxError(codes::kRefused, "订单无需支付");
              boost::json::object answer = ok({{"order", call.store.orderDetail(due.order)},
                                               {"pay_detail", call.store.payDetail(due.order)}});
-             if (useDeposit && payFromBalance(call, due.fen)) {
+             if (useDeposit && payFromBalance(call, due)) {
                  markPaid(call.store, due.order);
                  answer["order"] = call.store.orderDetail(due.order);
                  return answer;
@@ -118,7 +118,7 @@ std::vector<SandboxRoute> paymentAndChatRoutes() {
              call.integer("use_deposit_money");
              call.integer("use_wallet");   // asked for, though no part of the bonus wallet is offered
              if (due.state != kAwaitingPayment) throw SandboxError(codes::kRefused, "订单无需支付");
-             if (!payFromBalance(call, due.fen)) throw SandboxError(codes::kRefused, "余额不足");
+             if (!payFromBalance(call, due)) throw SandboxError(codes::kRefused, "余额不足");
              markPaid(call.store, due.order);
              return ok({{"order", call.store.orderDetail(due.order)}});
          }},

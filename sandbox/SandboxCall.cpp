@@ -41,6 +41,12 @@ std::int64_t SandboxCall::integer(const std::string& key) const {
     return number;
 }
 
+std::int64_t SandboxCall::integer(const std::string& key, std::int64_t least, std::int64_t most) const {
+    const std::int64_t number = integer(key);
+    if (number < least || number > most) badParameter(key, "is out of range");
+    return number;
+}
+
 std::optional<std::int64_t> SandboxCall::optionalInteger(const std::string& key) const {
     const auto value = optionalText(key);
     if (!value || value->empty()) return std::nullopt;
@@ -55,6 +61,20 @@ double SandboxCall::number(const std::string& key) const {
         badParameter(key, "is not a number");
     return number;
 }
+
+namespace {
+
+double within(const SandboxCall& call, const std::string& key, double least, double most) {
+    const double number = call.number(key);
+    if (number < least || number > most) badParameter(key, "is out of range");
+    return number;
+}
+
+}  // namespace
+
+double SandboxCall::latitude(const std::string& key) const { return within(*this, key, -90, 90); }
+
+double SandboxCall::longitude(const std::string& key) const { return within(*this, key, -180, 180); }
 
 const Upload* SandboxCall::upload(const std::string& name) const {
     for (const auto& upload : uploads_)

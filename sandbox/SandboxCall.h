@@ -21,7 +21,8 @@ struct Upload {
 
 // One API call as a handler sees it: its parameters (query and form text parts), its file
 // parts, the logged-in user when its session cookie names one, and the store to work on. The
-// accessors of required parameters end the call with a bad-parameter answer that names the key.
+// accessors of required parameters end the call with a bad-parameter answer that names the key;
+// so do the ranged ones when a number lies outside what the call can use.
 class SandboxCall {
 public:
     SandboxCall(SandboxStore& store, std::map<std::string, std::string> params, std::vector<Upload> uploads)
@@ -31,8 +32,13 @@ public:
     std::string nonEmpty(const std::string& key) const;                // present and not empty
     std::optional<std::string> optionalText(const std::string& key) const;
     std::int64_t integer(const std::string& key) const;                // a whole decimal number
+    // A whole number the call computes with or keeps: outside [least, most] it ends the call
+    // with the bad-parameter answer naming the key.
+    std::int64_t integer(const std::string& key, std::int64_t least, std::int64_t most) const;
     std::optional<std::int64_t> optionalInteger(const std::string& key) const;   // absent or empty: none
     double number(const std::string& key) const;                       // a finite decimal number
+    double latitude(const std::string& key) const;                     // a number from -90 to 90
+    double longitude(const std::string& key) const;                    // a number from -180 to 180
     const std::vector<Upload>& uploads() const { return uploads_; }
     const Upload* upload(const std::string& name) const;
 

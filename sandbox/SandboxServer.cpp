@@ -1,20 +1,17 @@
 #include "sandbox/SandboxServer.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
-#include <boost/json.hpp>
+#include <cerrno>
 #include <condition_variable>
-#include <fstream>
-#include <iostream>
-#include <map>
-#include <regex>
-#include <sstream>
+#include <cstring>
 #include <thread>
 
+#include "sandbox/SandboxAnswer.h"
 #include "sandbox/SandboxError.h"
-#include "sandbox/SandboxPages.h"
-#include "sandbox/SandboxRoutes.h"
+#include "sandbox/SandboxService.h"
 #include "sandbox/SandboxStore.h"
 
 namespace sandbox {
@@ -23,51 +20,19 @@ namespace {
 
 constexpr std::size_t kLargestBody = 8 * 1024 * 1024;
 constexpr time_t kIdleConnectionSeconds = 2;
-constexpr const char* kApiPrefix = "/slapi/";
-constexpr const char* kSessionCookie = "KMSESSION";
-constexpr const char* kJson = "application/json; charset=utf-8";
 
-void answerJSON(httplib::Response& response, const boost::json::object& answer, int status = 200) {
-    response.status = status;
-    response.set_content(boost::json::serialize(answer), kJson);
+// The listening socket may take over a port whose last connections are still closing, but
+// never shares a port with another listener: httplib's default would also set SO_REUSEPORT,
+// which lets a second sandbox listen beside the first, each taking requests at random.
+void listenAlone(int socket) {
+    const int yes = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 }
 
-void answerError(httplib::Response& response, std::int64_t code, const std::string& message, int status) {
-    answerJSON(response, boost::json::object{{"code", code}, {"message", message}}, status);
-}
-
-// The seed with its address placeholders filled in: {api} the API base, {web} the web host.
-std::optional<boost::json::object> readSeed(const std::filesystem::path& file, const SandboxAddresses& addresses,
-                                            std::string* error) {
-    std::ifstream stream(file);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (!stream) {
-        if (error) *error = "cannot read the seed file " + file.string();
-        return std::nullopt;
-    }
-    std::string filled = std::regex_replace(text.str(), std::regex("\\{api\\}"), addresses.apiBase);
-    filled = std::regex_replace(filled, std::regex("\\{web\\}"), addresses.webBase);
-    boost::system::error_code failure;
-    boost::json::value seed = boost::json::parse(filled, failure);
-    if (failure || !seed.is_object()) {
-        if (error) *error = "the seed file is no JSON object: " + file.string();
-        return std::nullopt;
-    }
-    return std::move(seed.as_object());
-}
-
-std::string sessionCookieOf(const httplib::Request& request) {
-    const std::string header = request.get_header_value("Cookie");
-    const std::string wanted = std::string(kSessionCookie) + "=";
-    std::size_t at = 0;
-    while (at < header.size()) {
-        while (at < header.size() && (header[at] == ' ' || header[at] == ';')) ++at;
-        const std::size_t end = std::min(header.find(';', at), header.size());
-        if (header.compare(at, wanted.size(), wanted) == 0) return header.substr(at + wanted.size(), end - at - wanted.size());
-        at = end;
-    }
-    return {};
+// A request with neither a length nor a chunked body has no body (as `curl -X POST` sends
+// it): it is answered at once instead of waiting for a body that never comes.
+bool hasNoBody(const httplib::Request& request) {
+    return !request.has_header("Content-Length") && !request.has_header("Transfer-Encoding");
 }
 
 }  // namespace
@@ -77,9 +42,7 @@ struct SandboxServer::Impl {
     bool temporaryData = false;
     httplib::Server server;
     std::thread thread;
-    std::unique_ptr<SandboxStore> store;
-    std::unique_ptr<SandboxPages> pages;
-    std::map<std::string, SandboxRoute> routes;   // by path
+    std::unique_ptr<SandboxService> service;
     int port = 0;
     bool stopped = false;
 
@@ -88,10 +51,8 @@ struct SandboxServer::Impl {
     bool timerStopping = false;
     std::thread timer;
 
+    bool listen(std::string* error);
     void install();
-    void handle(const httplib::Request& request, httplib::Response& response);
-    void handleApi(const std::string& path, const httplib::Request& request, httplib::Response& response);
-    void handleControl(const std::string& path, const httplib::Request& request, httplib::Response& response);
     void runTimer();
 };
 
@@ -103,12 +64,7 @@ std::unique_ptr<SandboxServer> SandboxServer::start(Options options, std::string
     std::unique_ptr<SandboxServer> sandbox(new SandboxServer());
     Impl& impl = *sandbox->impl_;
     impl.options = std::move(options);
-    impl.port = impl.options.port > 0 ? (impl.server.bind_to_port(impl.options.host, impl.options.port) ? impl.options.port : -1)
-                                      : impl.server.bind_to_any_port(impl.options.host);
-    if (impl.port <= 0) {
-        if (error) *error = "cannot listen on " + impl.options.host + ":" + std::to_string(impl.options.port);
-        return nullptr;
-    }
+    if (!impl.listen(error)) return nullptr;
     if (impl.options.dataDir.empty()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "kamuro-sandbox-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
@@ -119,13 +75,8 @@ std::unique_ptr<SandboxServer> SandboxServer::start(Options options, std::string
         impl.temporaryData = true;
     }
     const SandboxAddresses addresses{sandbox->origin(), sandbox->apiBase(), sandbox->origin()};
-    auto seed = readSeed(impl.options.seedFile, addresses, error);
-    if (!seed) return nullptr;
-    impl.store = SandboxStore::open(impl.options.dataDir, std::move(*seed), addresses, error);
-    if (!impl.store) return nullptr;
-    impl.pages = std::make_unique<SandboxPages>(impl.options.pagesDir, impl.store->uploadsDir());
-    for (auto area : {startupRoutes, accountRoutes, carRoutes, orderingRoutes, orderRoutes, paymentAndChatRoutes})
-        for (auto& route : area()) impl.routes.emplace(route.path, std::move(route));
+    impl.service = SandboxService::open(impl.options, addresses, error);
+    if (!impl.service) return nullptr;
     impl.install();
     impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
     while (!impl.server.is_running()) std::this_thread::yield();
@@ -133,8 +84,27 @@ std::unique_ptr<SandboxServer> SandboxServer::start(Options options, std::string
     return sandbox;
 }
 
+bool SandboxServer::Impl::listen(std::string* error) {
+    server.set_socket_options(listenAlone);
+    // Answers go out as soon as they are written: without this, a client that keeps its
+    // connection waits for the delayed acknowledgement of the headers (about 40 ms a call).
+    server.set_tcp_nodelay(true);
+    errno = 0;
+    port = options.port > 0 ? (server.bind_to_port(options.host, options.port) ? options.port : -1)
+                            : server.bind_to_any_port(options.host);
+    if (port > 0) return true;
+    if (error) {
+        *error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
+        if (errno == EADDRINUSE) *error += ": the port is taken by another program";
+        else if (errno != 0) *error += std::string(": ") + std::strerror(errno);
+    }
+    return false;
+}
+
 void SandboxServer::Impl::install() {
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        service->answer(request, response);
+    };
     // Every method reaches the dispatch, which answers a wrong one with a JSON error.
     server.Get(".*", handler);
     server.Post(".*", handler);
@@ -142,6 +112,16 @@ void SandboxServer::Impl::install() {
     server.Delete(".*", handler);
     server.Patch(".*", handler);
     server.Options(".*", handler);
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        // The sandbox offers no ranges of what it serves (a server may ignore a Range header):
+        // httplib would cut a JSON answer to the range asked for. It parsed the range into the
+        // request it owns and hands over here as const; the range is dropped there.
+        const_cast<httplib::Request&>(request).ranges.clear();
+        if (request.method == "GET" || request.method == "HEAD" || !hasNoBody(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        service->answer(request, response);
+        return httplib::Server::HandlerResponse::Handled;
+    });
     server.set_payload_max_length(kLargestBody);
     // Idle connections close soon, so that stopping never waits long for them.
     server.set_keep_alive_timeout(kIdleConnectionSeconds);
@@ -158,163 +138,11 @@ void SandboxServer::Impl::install() {
     });
 }
 
-void SandboxServer::Impl::handle(const httplib::Request& request, httplib::Response& response) {
-    const std::string& path = request.path;
-    if (path.rfind(kApiPrefix, 0) == 0) return handleApi(path.substr(std::string(kApiPrefix).size()), request, response);
-    if (path.rfind("/sandbox/", 0) == 0) return handleControl(path, request, response);
-    if (request.method == "GET") {
-        if (auto file = pages->webFile(path)) return response.set_content(file->body, file->contentType);
-    }
-    answerError(response, codes::kNotFound, "没有这个地址: " + path, 404);
-}
-
-void SandboxServer::Impl::handleApi(const std::string& path, const httplib::Request& request, httplib::Response& response) {
-    if (path == "page/faq" || path == "page/cms") {
-        if (request.method != "GET") return answerError(response, codes::kWrongMethod, "这个页面只接受 GET", 405);
-        if (auto page = pages->apiPage(path, request.get_param_value("id"))) return response.set_content(page->body, page->contentType);
-        return answerError(response, codes::kNotFound, "没有这个页面", 404);
-    }
-    const auto found = routes.find(path);
-    if (found == routes.end()) return answerError(response, codes::kNotFound, "没有这个接口: " + path, 404);
-    const SandboxRoute& route = found->second;
-    if (request.method != route.method)
-        return answerError(response, codes::kWrongMethod, "这个接口只接受 " + route.method, 405);
-
-    std::map<std::string, std::string> params;
-    for (const auto& [key, value] : request.params) params.emplace(key, value);
-    std::vector<Upload> uploads;
-    for (const auto& [name, part] : request.files) {
-        if (part.filename.empty() && part.content_type.empty())
-            params.emplace(name, part.content);
-        else
-            uploads.push_back({part.name, part.filename, part.content_type, part.content});
-    }
-    const auto key = params.find("apikey");
-    if (key == params.end() || key->second != options.apiKey) return answerError(response, codes::kBadKey, "apikey 错误", 200);
-
-    // One call at a time, each in a transaction: an error leaves no half-made change.
-    std::lock_guard lock(store->mutex());
-    SandboxCall call(*store, std::move(params), std::move(uploads));
-    call.sessionToken = sessionCookieOf(request);
-    call.userId = store->userForSession(call.sessionToken);
-    try {
-        SQLite::Transaction transaction(store->db());
-        const boost::json::object answer = route.handle(call);
-        transaction.commit();
-        for (const auto& cookie : call.setCookies) response.set_header("Set-Cookie", cookie);
-        answerJSON(response, answer);
-    } catch (const SandboxError& error) {
-        answerError(response, error.code, error.what(), error.status);
-    } catch (const std::exception& failure) {
-        std::cerr << "sandbox: " << path << " failed: " << failure.what() << std::endl;
-        answerError(response, codes::kInternal, "服务器内部错误", 500);
-    }
-}
-
-// The sandbox's own controls: move an order on, complete a prepared payment, read the last code,
-// what is stored of a user and of the orders, and the customer-service conversations with the
-// scripted answer.
-void SandboxServer::Impl::handleControl(const std::string& path, const httplib::Request& request,
-                                        httplib::Response& response) {
-    static const std::regex kAdvance("/sandbox/orders/([0-9]{1,18})/advance");
-    static const std::regex kPay("/sandbox/pay/([0-9a-f]{32})");
-    static const std::regex kOrder("/sandbox/orders/([0-9]{1,18})");
-    static const std::regex kUser("/sandbox/users/([0-9]{11})");
-    std::smatch match;
-    std::lock_guard lock(store->mutex());
-    try {
-        if (std::regex_match(path, match, kAdvance)) {
-            if (request.method != "POST") return answerError(response, codes::kWrongMethod, "只接受 POST", 405);
-            const std::int64_t order = std::stoll(match[1].str());
-            SQLite::Transaction transaction(store->db());
-            const bool moved = store->advanceOrder(order);
-            boost::json::object answer{{"code", moved ? 0 : codes::kRefused},
-                                       {"message", moved ? "" : "订单已是最后状态"},
-                                       {"order", store->orderDetail(order)}};
-            transaction.commit();
-            return answerJSON(response, answer);
-        }
-        if (std::regex_match(path, match, kPay)) {
-            if (request.method != "POST") return answerError(response, codes::kWrongMethod, "只接受 POST", 405);
-            SQLite::Transaction transaction(store->db());
-            SQLite::Statement find(store->db(),
-                                   "SELECT p.order_id, p.paid, o.user_id, o.price_fen - p.amount_fen FROM payments p "
-                                   "JOIN orders o ON o.id = p.order_id WHERE p.trade = ?");
-            find.bind(1, match[1].str());
-            if (!find.executeStep()) return answerError(response, codes::kNotFound, "没有这笔支付", 404);
-            const std::int64_t order = find.getColumn(0).getInt64();
-            const bool already = find.getColumn(1).getInt64() != 0;
-            const std::int64_t user = find.getColumn(2).getInt64();
-            const std::int64_t balanceShare = find.getColumn(3).getInt64();
-            find.reset();
-            if (!already) {
-                SQLite::Statement paid(store->db(), "UPDATE payments SET paid = 1 WHERE trade = ?");
-                paid.bind(1, match[1].str());
-                paid.exec();
-                // What the payment service did not carry of the price came from the balance.
-                if (balanceShare > 0) store->takeCash(user, balanceShare);
-                store->recordState(order, 30);
-            }
-            transaction.commit();
-            return answerJSON(response, boost::json::object{{"code", 0}, {"message", ""}});
-        }
-        if (std::regex_match(path, match, kOrder)) {
-            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
-            boost::json::object answer = store->storedOrder(std::stoll(match[1].str()));
-            answer["code"] = 0;
-            return answerJSON(response, answer);
-        }
-        if (std::regex_match(path, match, kUser)) {
-            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
-            const auto user = store->knownUser(match[1].str());
-            if (!user) return answerError(response, codes::kNotFound, "没有这个用户", 404);
-            return answerJSON(response, boost::json::object{{"code", 0},
-                                                            {"profile", store->profile(*user)},
-                                                            {"sessions", store->sessionCount(*user)}});
-        }
-        if (path == "/sandbox/orders") {
-            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
-            boost::json::array orders;
-            for (const auto order : store->orderIds()) orders.push_back(store->storedOrder(order));
-            return answerJSON(response, boost::json::object{{"code", 0}, {"orders", std::move(orders)}});
-        }
-        if (path == "/sandbox/chat") {
-            if (request.method != "GET") return answerError(response, codes::kWrongMethod, "只接受 GET", 405);
-            const auto& chat = seedvalue::object(store->seed(), "chat");
-            return answerJSON(response, boost::json::object{{"code", 0},
-                                                            {"answer", seedvalue::text(chat, "answer")},
-                                                            {"conversations", store->conversations()}});
-        }
-        if (path == "/sandbox/last_code") {
-            if (!store->lastCode) return answerError(response, codes::kNotFound, "还没有发过验证码", 404);
-            return answerJSON(response, boost::json::object{{"code", 0}, {"vc", *store->lastCode}});
-        }
-    } catch (const SandboxError& error) {
-        return answerError(response, error.code, error.what(), error.status);
-    } catch (const std::exception& failure) {
-        return answerError(response, codes::kInternal, failure.what(), 500);
-    }
-    answerError(response, codes::kNotFound, "没有这个地址: " + path, 404);
-}
-
 // Moves every order between placed and finished one state on, at the configured pace.
 void SandboxServer::Impl::runTimer() {
     std::unique_lock wait(timerMutex);
     const auto pace = std::chrono::duration<double>(options.advanceEverySeconds);
-    while (!timerChanged.wait_for(wait, pace, [this] { return timerStopping; })) {
-        std::lock_guard lock(store->mutex());
-        try {
-            SQLite::Statement moving(store->db(), "SELECT id FROM orders WHERE status >= 30 AND status < 70");
-            std::vector<std::int64_t> orders;
-            while (moving.executeStep()) orders.push_back(moving.getColumn(0).getInt64());
-            moving.reset();
-            SQLite::Transaction transaction(store->db());
-            for (const auto order : orders) store->advanceOrder(order);
-            transaction.commit();
-        } catch (const std::exception& failure) {
-            std::cerr << "sandbox: the order timer failed: " << failure.what() << std::endl;
-        }
-    }
+    while (!timerChanged.wait_for(wait, pace, [this] { return timerStopping; })) service->advancePlacedOrders();
 }
 
 int SandboxServer::port() const { return impl_->port; }
@@ -324,8 +152,9 @@ std::string SandboxServer::origin() const { return "http://" + impl_->options.ho
 std::string SandboxServer::apiBase() const { return origin() + "slapi/"; }
 
 std::optional<std::string> SandboxServer::lastCode() const {
-    std::lock_guard lock(impl_->store->mutex());
-    return impl_->store->lastCode;
+    SandboxStore& store = impl_->service->store();
+    std::lock_guard lock(store.mutex());
+    return store.lastCode;
 }
 
 void SandboxServer::stop() {
@@ -340,7 +169,7 @@ void SandboxServer::stop() {
     if (impl.timer.joinable()) impl.timer.join();
     impl.server.stop();
     if (impl.thread.joinable()) impl.thread.join();
-    impl.store.reset();
+    impl.service.reset();
     if (impl.temporaryData) {
         std::error_code ignored;
         std::filesystem::remove_all(impl.options.dataDir, ignored);

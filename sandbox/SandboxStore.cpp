@@ -49,6 +49,7 @@ CREATE TABLE IF NOT EXISTS order_pics (order_id INTEGER NOT NULL, name TEXT NOT 
 CREATE TABLE IF NOT EXISTS payments (
     trade TEXT PRIMARY KEY, order_id INTEGER NOT NULL, platform INTEGER NOT NULL, amount_fen INTEGER NOT NULL,
     paid INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS cash_payments (order_id INTEGER NOT NULL, amount_fen INTEGER NOT NULL, time REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS conversations (
     id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, source TEXT NOT NULL, token TEXT NOT NULL, started REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS reminders (order_id INTEGER PRIMARY KEY, time REAL NOT NULL);
@@ -443,11 +444,36 @@ std::int64_t SandboxStore::cashOf(std::int64_t user) {
     return find.executeStep() ? find.getColumn(0).getInt64() : 0;
 }
 
-void SandboxStore::takeCash(std::int64_t user, std::int64_t fen) {
-    SQLite::Statement take(*db_, "UPDATE users SET cash_fen = cash_fen - ? WHERE id = ?");
-    take.bind(1, fen);
-    take.bind(2, user);
-    take.exec();
+void SandboxStore::payFromCash(std::int64_t order, std::int64_t fen) {
+    addToOwnersCash(order, -fen);
+    SQLite::Statement record(*db_, "INSERT INTO cash_payments (order_id, amount_fen, time) VALUES (?, ?, ?)");
+    record.bind(1, order);
+    record.bind(2, fen);
+    record.bind(3, now());
+    record.exec();
+}
+
+std::int64_t SandboxStore::paidFromCash(std::int64_t order) {
+    return sumForOrder("SELECT coalesce(sum(amount_fen), 0) FROM cash_payments WHERE order_id = ?", order);
+}
+
+std::int64_t SandboxStore::paidThroughServices(std::int64_t order) {
+    return sumForOrder("SELECT coalesce(sum(amount_fen), 0) FROM payments WHERE order_id = ? AND paid = 1", order);
+}
+
+void SandboxStore::returnCash(std::int64_t order, std::int64_t fen) { addToOwnersCash(order, fen); }
+
+std::int64_t SandboxStore::sumForOrder(const char* query, std::int64_t order) {
+    SQLite::Statement sum(*db_, query);
+    sum.bind(1, order);
+    return sum.executeStep() ? sum.getColumn(0).getInt64() : 0;
+}
+
+void SandboxStore::addToOwnersCash(std::int64_t order, std::int64_t fen) {
+    SQLite::Statement change(*db_, "UPDATE users SET cash_fen = cash_fen + ? WHERE id = (SELECT user_id FROM orders WHERE id = ?)");
+    change.bind(1, fen);
+    change.bind(2, order);
+    change.exec();
 }
 
 void SandboxStore::recordState(std::int64_t order, std::int64_t state) {

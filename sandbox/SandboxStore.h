@@ -77,7 +77,13 @@ public:
     // What the user's balance can pay of an order: the cash (the payment detail offers no part
     // of the bonus wallet, so none is taken whatever the application asks).
     std::int64_t cashOf(std::int64_t user);
-    void takeCash(std::int64_t user, std::int64_t fen);
+    // Takes the amount from the owner's cash as a payment of the order.
+    void payFromCash(std::int64_t order, std::int64_t fen);
+    // What was paid of the order: from the balance, and through the payment services.
+    std::int64_t paidFromCash(std::int64_t order);
+    std::int64_t paidThroughServices(std::int64_t order);
+    // Gives the amount back to the owner's cash.
+    void returnCash(std::int64_t order, std::int64_t fen);
     // Moves an order one state on (placed, dispatched, washing, finished); false at the end or when cancelled.
     bool advanceOrder(std::int64_t order);
     void recordState(std::int64_t order, std::int64_t state);
@@ -103,6 +109,8 @@ public:
 private:
     SandboxStore() = default;
     void createSchema();
+    std::int64_t sumForOrder(const char* query, std::int64_t order);   // the query's one number, bound to the order
+    void addToOwnersCash(std::int64_t order, std::int64_t fen);
 
     std::filesystem::path dataDir_;
     boost::json::object seed_;

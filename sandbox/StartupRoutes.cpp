@@ -1,10 +1,17 @@
 // Start-up: configuration, ping, push token, start-up picture, banners and cities.
 #include <boost/json.hpp>
+#include <limits>
 
 #include "sandbox/SandboxRoutes.h"
 #include "sandbox/SandboxStore.h"
 
 namespace sandbox {
+
+namespace {
+
+constexpr std::int64_t kLargestCount = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
 
 namespace seedvalue {
 
@@ -53,7 +60,7 @@ std::vector<SandboxRoute> startupRoutes() {
         {"GET", "app/first_jump_statis",
          [](SandboxCall& call) {
              call.nonEmpty("id");
-             for (const char* key : {"num_display", "num_click", "num_skip"}) call.integer(key);
+             for (const char* key : {"num_display", "num_click", "num_skip"}) call.integer(key, 0, kLargestCount);
              return ok();
          }},
         {"GET", "app/app_message",
@@ -66,7 +73,7 @@ std::vector<SandboxRoute> startupRoutes() {
                  if (const auto* entry = city.if_object()) cities.push_back(SandboxStore::cityJSON(*entry));
              boost::json::object answer = ok({{"city_msg", seedvalue::text(seed, "city_msg")}, {"city_list", std::move(cities)}});
              // The city of the caller's position, when it is in a service area.
-             if (auto city = call.store.cityAt(call.number("user_lat"), call.number("user_lon")))
+             if (auto city = call.store.cityAt(call.latitude("user_lat"), call.longitude("user_lon")))
                  answer["mycity"] = SandboxStore::cityJSON(*city);
              return answer;
          }},

@@ -190,6 +190,7 @@ TEST_P(SandboxDetailCancelRoadTest, TheCancelledWashIsStoredWithItsReasonAndRefu
 INSTANTIATE_TEST_SUITE_P(
     WhileAllowed, SandboxDetailCancelRoadTest,
     ::testing::Values(CancelCase{"Unpaid", nullptr, 0, "待支付", {"支付", "退单"}, "0.00", "100.00"},
+                      CancelCase{"UnpaidButMovedOnByTheSandbox", nullptr, 1, "已下单", {"催单", "退单"}, "0.00", "100.00"},
                       CancelCase{"PaidFromTheBalanceAndDispatched", "余额支付", 1, "已派单", {"催单", "退单"}, "29.00", "100.00"},
                       CancelCase{"PaidThroughWeChat", "微信支付", 0, "已下单", {"催单", "退单"}, "29.00", "100.00"}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
