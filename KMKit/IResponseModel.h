@@ -1,6 +1,6 @@
 #pragma once
 
-#include <boost/json/object.hpp>
+#include <boost/json/fwd.hpp>
 
 // A model that a server call fills: it receives the whole answer and reads its own keys.
 class IResponseModel {

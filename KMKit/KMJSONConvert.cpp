@@ -3,6 +3,7 @@
 #include "platform/base/Text.h"
 
 #include <array>
+#include <boost/json/value.hpp>
 #include <limits>
 
 namespace KMJSONConvert {

@@ -2,8 +2,7 @@
 
 #include "KMKit/KMNumber.h"
 
-#include <boost/json/object.hpp>
-#include <boost/json/value.hpp>
+#include <boost/json/fwd.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #include "KMKit/KMNumber.h"
 
+#include <boost/json/value.hpp>
 #include <cmath>
 #include <limits>
 

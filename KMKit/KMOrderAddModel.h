@@ -5,8 +5,7 @@
 #include "KMKit/KMOrderPayDetailModel.h"
 #include "KMKit/KMReserveOrderTimeModel.h"
 
-#include <boost/json/object.hpp>
-#include <boost/json/value.hpp>
+#include <boost/json/fwd.hpp>
 #include <memory>
 #include <optional>
 

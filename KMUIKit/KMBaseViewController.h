@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include <boost/json/object.hpp>
+#include <boost/json/fwd.hpp>
 
 #include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/ViewController.h"

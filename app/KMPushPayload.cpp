@@ -1,5 +1,7 @@
 #include "app/KMPushPayload.h"
 
+#include <boost/json/object.hpp>
+
 namespace KMPushPayload {
 
 namespace {

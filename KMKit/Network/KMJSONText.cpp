@@ -2,6 +2,7 @@
 
 #include "platform/base/Text.h"
 
+#include <boost/json/value.hpp>
 #include <cmath>
 
 namespace KMJSONText {

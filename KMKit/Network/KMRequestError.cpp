@@ -1,6 +1,7 @@
 #include "KMKit/Network/KMRequestError.h"
 
 #include <algorithm>
+#include <boost/json/value.hpp>
 #include <cmath>
 #include <limits>
 

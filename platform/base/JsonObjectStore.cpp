@@ -1,5 +1,6 @@
 #include "platform/base/JsonObjectStore.h"
 
+#include <boost/json/object.hpp>
 #include <system_error>
 
 #include "platform/base/AtomicFile.h"

@@ -1,5 +1,6 @@
 #include "platform/harness/Tester.h"
 
+#include <boost/json/object.hpp>
 #include <fmt/format.h>
 #include <optional>
 
@@ -101,6 +102,10 @@ bool waitsForLongerTap(const ui::TapGestureRecognizer& recognizer, int taps) {
 bool Tester::fail(std::string message) {
     lastError_ = std::move(message);
     return false;
+}
+
+bool Tester::launch(std::shared_ptr<ui::ApplicationDelegate> delegate) {
+    return launch(std::move(delegate), boost::json::object());
 }
 
 bool Tester::launch(std::shared_ptr<ui::ApplicationDelegate> delegate, const boost::json::object& launchOptions) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <boost/json/object.hpp>
+#include <boost/json/fwd.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +28,8 @@ namespace harness {
 class Tester {
 public:
     // Launches the application with the delegate and runs the work due now (virtual clock).
-    bool launch(std::shared_ptr<ui::ApplicationDelegate> delegate, const boost::json::object& launchOptions = {});
+    bool launch(std::shared_ptr<ui::ApplicationDelegate> delegate);   // without launch options
+    bool launch(std::shared_ptr<ui::ApplicationDelegate> delegate, const boost::json::object& launchOptions);
 
     // Matches in the shown windows, top window first, each depth-first in subview order.
     std::vector<std::shared_ptr<ui::View>> findAll(const Finder& finder) const;

@@ -28,6 +28,10 @@ void Application::reset() {
 
 void Application::post(const char* name) { base::NotificationCenter::defaultCenter().post(name); }
 
+bool Application::launch(std::shared_ptr<ApplicationDelegate> applicationDelegate) {
+    return launch(std::move(applicationDelegate), boost::json::object());
+}
+
 bool Application::launch(std::shared_ptr<ApplicationDelegate> applicationDelegate,
                          const boost::json::object& launchOptions) {
     delegate = std::move(applicationDelegate);

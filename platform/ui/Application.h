@@ -1,6 +1,6 @@
 #pragma once
 
-#include <boost/json/object.hpp>
+#include <boost/json/fwd.hpp>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,7 +33,8 @@ public:
     int statusBarStyle = 0;
 
     // Launch: sets the delegate, calls didFinishLaunching while inactive, then becomes active.
-    bool launch(std::shared_ptr<ApplicationDelegate> applicationDelegate, const boost::json::object& launchOptions = {});
+    bool launch(std::shared_ptr<ApplicationDelegate> applicationDelegate);   // without launch options
+    bool launch(std::shared_ptr<ApplicationDelegate> applicationDelegate, const boost::json::object& launchOptions);
 
     // Life-cycle events, each from the state it leaves: resign active (active → inactive),
     // enter background (inactive → background), enter foreground (background → inactive),

@@ -1,6 +1,7 @@
 #include "tests/account/AccountScreenTest.h"
 
 #include <algorithm>
+#include <boost/json/value.hpp>
 #include <functional>
 
 #include "KMUIKit/KMAlertView.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/json/object.hpp>
+#include <boost/json/fwd.hpp>
 #include <memory>
 #include <string>
 #include <utility>

@@ -1,5 +1,6 @@
 #include "account/KMChangePhoneNotLoginViewController.h"
 
+#include <boost/json/object.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include <boost/json/value.hpp>
 #include <gtest/gtest.h>
 
 #include "platform/net/FakeTransport.h"

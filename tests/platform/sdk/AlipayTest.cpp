@@ -1,5 +1,6 @@
 #include "platform/sdk/Alipay.h"
 
+#include <boost/json/object.hpp>
 #include <gtest/gtest.h>
 
 #include <optional>
