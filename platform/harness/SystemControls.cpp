@@ -1,5 +1,7 @@
 #include "platform/harness/SystemControls.h"
 
+#include <boost/json/value.hpp>
+
 #include "platform/base/JsonCodec.h"
 #include "platform/base/Text.h"
 #include "platform/device/SmsComposer.h"

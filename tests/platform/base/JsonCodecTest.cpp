@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <boost/json/value.hpp>
+
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
