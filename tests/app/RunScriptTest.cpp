@@ -145,7 +145,7 @@ TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) 
 
     const auto [again, statusAgain] = runScript("--demo", "");
     EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again;
-    EXPECT_NE(again.find("\nsandbox: stored orders {\"code\":0,\"orders\":[{\"status\":30"), std::string::npos) << again;
+    EXPECT_NE(again.find("\nsandbox: stored orders {\"code\":0,\"message\":\"\",\"orders\":[{\"status\":30"), std::string::npos) << again;
     EXPECT_FALSE(fs::exists(home)) << "the demo's home is its own";
     EXPECT_FALSE(fs::exists(sandboxState));
 }
@@ -186,7 +186,7 @@ TEST_F(RunScriptTest, TheConsoleContinuesWhereItLeftOffAndFreshStartsAnew) {
         httplib::Client sandbox("127.0.0.1", std::stoi(served[1]));
         const auto stored = sandbox.Get("/sandbox/orders");
         ASSERT_TRUE(stored);
-        EXPECT_EQ(stored->body, "{\"code\":0,\"orders\":[]}") << "the sandbox starts anew too";
+        EXPECT_EQ(stored->body, "{\"code\":0,\"message\":\"\",\"orders\":[]}") << "the sandbox starts anew too";
         EXPECT_EQ(console->say("quit").line, "ok");
         EXPECT_EQ(console->finish(), 0);
     }
