@@ -1,10 +1,18 @@
 # Compiler settings shared by every target: warnings as errors, optional sanitizers, ccache.
+# ccache caches units built with the precompiled headers only when told to trust them: it
+# cannot see what they define or whether they use __DATE__ and __TIME__ (the project uses
+# neither), and a header made moments before its first use must not count as too new.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# Every unit is compiled for threads, as most are through the platform library: the
+# precompiled headers are made once for all, and GCC takes them only where -pthread agrees.
+add_compile_options(-pthread)
 
 option(KAMURO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # The fuzz targets as libFuzzer programs: everything is built with coverage for the fuzzer and

@@ -1,0 +1,67 @@
+# Precompiled headers: the standard library and Boost.JSON headers that nearly every unit
+# includes are parsed once per build instead of once per unit. Two headers are made, one for
+# the code and one, adding GoogleTest, for the tests and the fuzz replays; every target reuses
+# one of them. GCC takes a precompiled header only when the unit defines the same macros and
+# options it was made with (-Winvalid-pch makes a mismatch an error), so each is made with the
+# smallest set its users share: Boost.JSON's usage macros, plus GoogleTest's for the tests.
+option(KAMURO_PCH "Precompile the headers nearly every unit includes" ON)
+
+set(KAMURO_PCH_HEADERS
+    <algorithm> <cmath> <cstddef> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
+    <optional> <set> <string> <string_view> <type_traits> <utility> <variant> <vector>
+    <boost/json/value.hpp>)
+
+# Makes the two shared headers; km_speed_up_builds() hands them out once all targets exist.
+function(km_add_precompiled_headers)
+    if(NOT KAMURO_PCH)
+        return()
+    endif()
+    set(source ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
+    file(WRITE ${source} "")
+    add_library(kamuro_pch OBJECT ${source})
+    target_link_libraries(kamuro_pch PRIVATE Boost::json)
+    target_precompile_headers(kamuro_pch PRIVATE ${KAMURO_PCH_HEADERS})
+
+    # clang stamps its precompiled headers with their time unless told not to, and then refuses
+    # one that ccache brings back.
+    target_compile_options(kamuro_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+
+    add_library(kamuro_test_pch OBJECT ${source})
+    target_link_libraries(kamuro_test_pch PRIVATE Boost::json GTest::gtest)
+    target_compile_options(kamuro_test_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+    target_precompile_headers(kamuro_test_pch PRIVATE ${KAMURO_PCH_HEADERS} <gtest/gtest.h>)
+endfunction()
+
+# The targets defined in `dir` and below.
+function(km_targets_below dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        km_targets_below(${subdir} below)
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every C++ target of the project one of the shared headers (targets that link
+# GoogleTest, directly or through the test support library, the test one; the others the code
+# one).
+function(km_speed_up_builds)
+    km_targets_below(${PROJECT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+           OR target MATCHES "^kamuro(_test)?_pch$")
+            continue()
+        endif()
+        if(NOT KAMURO_PCH)
+            continue()
+        endif()
+        get_target_property(links ${target} LINK_LIBRARIES)
+        if(links MATCHES "(^|;)(testsupport|GTest::[a-z_]+)(;|$)")
+            target_precompile_headers(${target} REUSE_FROM kamuro_test_pch)
+        else()
+            target_precompile_headers(${target} REUSE_FROM kamuro_pch)
+        endif()
+    endforeach()
+endfunction()
