@@ -40,4 +40,18 @@ if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer: the suite run with every access between threads checked. It cannot be
+# combined with AddressSanitizer. -O1 as above. KAMURO_TEST_PROPERTIES gives every test the
+# suppressions of the reports from inside libraries built without the instrumentation.
+option(KAMURO_TSAN "Build with ThreadSanitizer" OFF)
+if(KAMURO_TSAN)
+    if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
+        message(FATAL_ERROR "KAMURO_TSAN cannot be combined with KAMURO_SANITIZE or KAMURO_FUZZ")
+    endif()
+    add_compile_options(-O1 -fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    set(KAMURO_TEST_PROPERTIES PROPERTIES ENVIRONMENT
+        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/tsan-suppressions.txt second_deadlock_stack=1")
+endif()
+
 include_directories(${PROJECT_SOURCE_DIR})
