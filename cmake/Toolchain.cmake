@@ -1,10 +1,24 @@
 # Compiler settings shared by every target: warnings as errors, optional sanitizers, ccache.
+# ccache caches units built with the precompiled headers only when told to trust them: it
+# cannot see what they define or whether they use __DATE__ and __TIME__ (the project uses
+# neither), and a header made moments before its first use must not count as too new.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
+endif()
+
+# lld links the large test programs several times faster than the system's default linker.
+find_program(KAMURO_LLD ld.lld)
+if(KAMURO_LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+# Every unit is compiled for threads, as most are through the platform library: the
+# precompiled headers are made once for all, and GCC takes them only where -pthread agrees.
+add_compile_options(-pthread)
 
 option(KAMURO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 # The fuzz targets as libFuzzer programs: everything is built with coverage for the fuzzer and
@@ -27,9 +41,25 @@ if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
     # -Wmaybe-uninitialized is left to the Release build, which CI compiles too: with the
     # instrumentation at -O1, GCC 12 reports libstdc++'s own std::regex state copies as maybe
     # uninitialised (a known false positive of the compiler).
-    add_compile_options(-O1 -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+    # -g1: line tables and function names are what the reports' stacks need; the full debug
+    # information of every instrumented test program would take gigabytes of disk.
+    add_compile_options(-O1 -g1 -fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ThreadSanitizer: the suite run with every access between threads checked. It cannot be
+# combined with AddressSanitizer. -O1 and -g1 as above. KAMURO_TEST_PROPERTIES gives every test the
+# suppressions of the reports from inside libraries built without the instrumentation.
+option(KAMURO_TSAN "Build with ThreadSanitizer" OFF)
+if(KAMURO_TSAN)
+    if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
+        message(FATAL_ERROR "KAMURO_TSAN cannot be combined with KAMURO_SANITIZE or KAMURO_FUZZ")
+    endif()
+    add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    set(KAMURO_TEST_PROPERTIES PROPERTIES ENVIRONMENT
+        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/tsan-suppressions.txt second_deadlock_stack=1")
 endif()
 
 include_directories(${PROJECT_SOURCE_DIR})

@@ -107,7 +107,7 @@ std::vector<SandboxRoute> accountRoutes() {
          [](SandboxCall& call) {
              call.user();
              call.store.endSession(call.sessionToken);
-             call.setCookies.push_back(std::string(kSessionCookie) + "=; Path=/; Max-Age=0");
+             call.setCookies.push_back(std::string(kSessionCookie).append("=; Path=/; Max-Age=0"));
              return ok();
          }},
         {"POST", "third_party/api/user/profile", [](SandboxCall& call) { return profileAnswer(call, call.user()); }},

@@ -131,6 +131,10 @@ TEST_F(SandboxBadRequestTest, ManyClientsAtOnceEachGetTheirOwnAnswer) {
     constexpr int kClients = 8;
     constexpr int kRequests = 10;
     std::atomic<int> good{0};
+    // cpp-httplib builds shared state of its own on the first request; one request before the
+    // clients start keeps that out of the race, which is about the sandbox.
+    const auto first = httplib::Client("127.0.0.1", server->port()).Get("/slapi/page/faq");
+    ASSERT_TRUE(first);
     std::vector<std::thread> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.emplace_back([&, i] {
