@@ -15,6 +15,10 @@ if(KAMURO_LLD)
     add_link_options(-fuse-ld=lld)
 endif()
 
+# The debug information goes into a .dwo file beside each object: the compiler writes less and
+# the linker never reads it (the debugger finds it there).
+add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-gsplit-dwarf>)
+
 add_compile_options(-Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 # Every unit is compiled for threads, as most are through the platform library: the
 # precompiled headers are made once for all, and GCC takes them only where -pthread agrees.
