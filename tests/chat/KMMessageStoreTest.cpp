@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <fmt/format.h>
 
 #include <filesystem>
 #include <set>
@@ -91,7 +92,7 @@ TEST_F(KMMessageStoreTest, RowsOfOneSecondComeBackOverThreePullsWithoutLossOrRep
     ASSERT_TRUE(store);
     std::set<std::string> stored;
     for (int i = 0; i < 25; ++i) {
-        auto message = textMessage(kSecond, "m" + std::to_string(i));
+        auto message = textMessage(kSecond, fmt::format("m{}", i));
         ASSERT_TRUE(store->recordHistoryMessage(message));
         stored.insert(message.textMessage);
     }

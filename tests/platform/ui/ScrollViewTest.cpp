@@ -20,12 +20,12 @@ public:
     void scrollViewDidScroll(ui::ScrollView& s) override {
         log.push_back(fmt::format("scroll {:g},{:g}", s.contentOffset().x, s.contentOffset().y));
     }
-    void scrollViewWillBeginDragging(ui::ScrollView&) override { log.push_back("will drag"); }
+    void scrollViewWillBeginDragging(ui::ScrollView&) override { log.emplace_back("will drag"); }
     void scrollViewDidEndDragging(ui::ScrollView&, bool decelerate) override {
         log.push_back(decelerate ? "end drag, decelerating" : "end drag");
     }
-    void scrollViewDidEndDecelerating(ui::ScrollView&) override { log.push_back("end decelerating"); }
-    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override { log.push_back("end animation"); }
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override { log.emplace_back("end decelerating"); }
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView&) override { log.emplace_back("end animation"); }
     std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView&) override { return zooming; }
     void scrollViewDidEndZooming(ui::ScrollView&, ui::View* view, double scale) override {
         log.push_back(fmt::format("end zoom {} {:g}", view == zooming.get() ? "content" : "?", scale));
