@@ -57,8 +57,8 @@ void run(benchmark::State& state, const std::string& url) {
 
 void BM_SandboxKeepAliveCall(benchmark::State& state) {
     sandbox::SandboxServer::Options options;
-    options.seedFile = std::string(KAMURO_SANDBOX_DIR) + "/seed.json";
-    options.pagesDir = std::string(KAMURO_SANDBOX_DIR) + "/pages";
+    options.seedFile = std::string(KAMURO_SANDBOX_DIR).append("/seed.json");
+    options.pagesDir = std::string(KAMURO_SANDBOX_DIR).append("/pages");
     const auto server = sandbox::SandboxServer::start(options);
     if (!server) return state.SkipWithError("the sandbox did not start");
     run(state, server->apiBase() + "misc/ping?apikey=" + options.apiKey);
