@@ -54,7 +54,13 @@ endif()
 
 # ThreadSanitizer: the suite run with every access between threads checked. It cannot be
 # combined with AddressSanitizer. -O1 and -g1 as above. KAMURO_TEST_PROPERTIES gives every test the
-# suppressions of the reports from inside libraries built without the instrumentation.
+# suppressions of the reports from inside libraries built without the instrumentation, and
+# JavaScriptCore's collector another signal. The collector stops the UI thread with SIGUSR1 to
+# scan its stack; ThreadSanitizer holds such a signal back until the thread's next intercepted
+# call, and when the resume comes while the held-back stop is being handled, the thread is left
+# with every signal blocked, so the collector's next stop waits for ever (the test hangs).
+# SIGSYS (31), which nothing here uses, is one that ThreadSanitizer hands over at once.
+# JavaScriptCore's option reader calls the variable an invalid option; its threads read it.
 option(KAMURO_TSAN "Build with ThreadSanitizer" OFF)
 if(KAMURO_TSAN)
     if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
@@ -62,8 +68,9 @@ if(KAMURO_TSAN)
     endif()
     add_compile_options(-O1 -g1 -fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
-    set(KAMURO_TEST_PROPERTIES PROPERTIES ENVIRONMENT
-        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/tsan-suppressions.txt second_deadlock_stack=1")
+    set(KAMURO_TEST_PROPERTIES PROPERTIES
+        ENVIRONMENT "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/.ci/tsan-suppressions.txt second_deadlock_stack=1"
+        ENVIRONMENT_MODIFICATION "JSC_SIGNAL_FOR_GC=set:31")
 endif()
 
 include_directories(${PROJECT_SOURCE_DIR})
