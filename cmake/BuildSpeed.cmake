@@ -25,25 +25,23 @@ function(km_keep_out_of_unity_batches target)
     set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
+# Makes one shared header: the object library `name` (its one unit the empty one the top
+# folder writes), built with `links` and precompiling `headers`. clang stamps its precompiled
+# headers with their time unless told not to, and then refuses one that ccache brings back.
+function(km_add_precompiled_header name links headers)
+    add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/empty.cpp)
+    target_link_libraries(${name} PRIVATE ${links})
+    target_compile_options(${name} PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
+    target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
 # Makes the two shared headers; km_speed_up_builds() hands them out once all targets exist.
 function(km_add_precompiled_headers)
     if(NOT KAMURO_PCH)
         return()
     endif()
-    set(source ${CMAKE_BINARY_DIR}/pch_anchor.cpp)
-    file(WRITE ${source} "")
-    add_library(kamuro_pch OBJECT ${source})
-    target_link_libraries(kamuro_pch PRIVATE Boost::json)
-    target_precompile_headers(kamuro_pch PRIVATE ${KAMURO_PCH_HEADERS})
-
-    # clang stamps its precompiled headers with their time unless told not to, and then refuses
-    # one that ccache brings back.
-    target_compile_options(kamuro_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
-
-    add_library(kamuro_test_pch OBJECT ${source})
-    target_link_libraries(kamuro_test_pch PRIVATE Boost::json GTest::gtest)
-    target_compile_options(kamuro_test_pch PRIVATE "$<$<CXX_COMPILER_ID:Clang>:SHELL:-Xclang -fno-pch-timestamp>")
-    target_precompile_headers(kamuro_test_pch PRIVATE ${KAMURO_PCH_HEADERS} <gtest/gtest.h>)
+    km_add_precompiled_header(kamuro_pch "Boost::json" "${KAMURO_PCH_HEADERS}")
+    km_add_precompiled_header(kamuro_test_pch "Boost::json;GTest::gtest" "${KAMURO_PCH_HEADERS};<gtest/gtest.h>")
 endfunction()
 
 # The targets defined in `dir` and below.

@@ -60,7 +60,8 @@ endif()
 # call, and when the resume comes while the held-back stop is being handled, the thread is left
 # with every signal blocked, so the collector's next stop waits for ever (the test hangs).
 # SIGSYS (31), which nothing here uses, is one that ThreadSanitizer hands over at once.
-# JavaScriptCore's option reader calls the variable an invalid option; its threads read it.
+# JavaScriptCore's option parser prints "invalid option" for the variable, but its signal
+# set-up reads it all the same.
 option(KAMURO_TSAN "Build with ThreadSanitizer" OFF)
 if(KAMURO_TSAN)
     if(KAMURO_SANITIZE OR KAMURO_FUZZ_ENGINE)
