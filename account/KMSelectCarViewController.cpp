@@ -22,7 +22,7 @@ constexpr const char* kHotHeader = "热门品牌";
 constexpr const char* kHotCellIdentifier = "hotcell";
 constexpr const char* kNoPinyinTitle = "#";
 constexpr int kTilesPerRow = 5;
-constexpr double kBarsHeight = 64;
+constexpr double kSelectCarBarsHeight = 64;
 
 std::string textOf(const boost::json::object& object, const char* key) {
     const auto* value = object.if_contains(key);
@@ -91,7 +91,7 @@ void KMSelectCarViewController::viewDidLoad() {
     KMBaseViewController::viewDidLoad();
     setTitle("选择品牌");
     const ui::Rect bounds = view()->bounds();
-    carListTableView = ui::TableView::create({0, 0, bounds.width(), bounds.height() - kBarsHeight});
+    carListTableView = ui::TableView::create({0, 0, bounds.width(), bounds.height() - kSelectCarBarsHeight});
     carListTableView->dataSource = KMKit::weakSelf(this);
     carListTableView->delegate = KMKit::weakSelf(this);
     carListTableView->separatorStyle = ui::TableViewCellSeparatorStyle::None;

@@ -12,7 +12,7 @@ option(KAMURO_PCH "Precompile the headers nearly every unit includes" ON)
 # static) must not repeat within a batch: a source whose local names repeat another's is kept
 # out of the batches (SKIP_UNITY_BUILD_INCLUSION, set beside the target's source list).
 option(KAMURO_UNITY "Compile each target's sources in unity batches" ON)
-set(KAMURO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(KAMURO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 
 set(KAMURO_PCH_HEADERS
     <algorithm> <cmath> <cstddef> <cstdint> <filesystem> <functional> <map> <memory> <mutex>

@@ -28,7 +28,7 @@ constexpr double kStartNowHeight = 44;
 constexpr double kTitleBarHeight = 47;
 constexpr double kTitleButtonWidth = 90;
 
-constexpr const char* kCellIdentifier = "KMCollectionViewCell";
+constexpr const char* kTimeCellIdentifier = "KMCollectionViewCell";
 constexpr const char* kHeaderIdentifier = "KMDividingView";
 
 constexpr const char* kChosenColor = "#222222FF";
@@ -127,7 +127,7 @@ void KMReserveTimeScrollView::layoutReserveTimeView() {
     collectionView = ui::CollectionView::create({0, kGridTop, W, kGridHeight}, layout);
     collectionView->setBackgroundColor(ui::Color::whiteColor());
     collectionView->bounces = true;
-    collectionView->registerCell(kCellIdentifier, [] { return KMCollectionViewCell::create(); });
+    collectionView->registerCell(kTimeCellIdentifier, [] { return KMCollectionViewCell::create(); });
     collectionView->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, kHeaderIdentifier,
                                               [] { return KMDividingView::create(); });
     const auto weak = KMKit::weakSelf(this);
@@ -287,7 +287,7 @@ std::size_t KMReserveTimeScrollView::numberOfItemsInSection(ui::CollectionView&,
 
 std::shared_ptr<ui::CollectionViewCell> KMReserveTimeScrollView::cellForItemAtIndexPath(ui::CollectionView& view,
                                                                                        const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<KMCollectionViewCell>(view.dequeueReusableCell(kCellIdentifier, indexPath));
+    auto cell = std::dynamic_pointer_cast<KMCollectionViewCell>(view.dequeueReusableCell(kTimeCellIdentifier, indexPath));
     if (!cell) cell = KMCollectionViewCell::create();
     const auto slot = slotAt(indexPath);
     if (!slot) {

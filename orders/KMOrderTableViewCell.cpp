@@ -10,7 +10,7 @@
 namespace {
 
 constexpr double kWidth = 320;
-constexpr std::int32_t kStateAwaitingPayment = 20;
+constexpr std::int32_t kCellStateAwaitingPayment = 20;
 constexpr std::int32_t kStateFinished = 70;
 constexpr const char* kCommentTitle = "评价";
 constexpr const char* kPayTitle = "支付";
@@ -75,7 +75,7 @@ void KMOrderTableViewCell::setOrder(const KMOrderInfoModel& order) {
     if (order.stateCode == kStateFinished && !order.rating) {
         commentButton->hidden = false;
         commentButton->setTitle(kCommentTitle);
-    } else if (order.stateCode == kStateAwaitingPayment) {
+    } else if (order.stateCode == kCellStateAwaitingPayment) {
         commentButton->hidden = false;
         commentButton->setTitle(kPayTitle);
     }
