@@ -11,7 +11,9 @@ option(KAMURO_PCH "Precompile the headers nearly every unit includes" ON)
 # sources of a batch share one unit, so names local to a source (in an anonymous namespace or
 # static) must not repeat another source's of the same target: a repeat is a compile error, or,
 # for functions of different parameters, an overload that a call of the other source may pick.
-# Building with -DKAMURO_UNITY_BATCH_SIZE=0 (each target one unit) finds every repeat at once.
+# Building with -DKAMURO_UNITY_BATCH_SIZE=0 (each target one unit) shows every repeat that is an
+# error at once; an overload shows in `nm -C` of that build's objects as one name of an anonymous
+# namespace with two signatures.
 option(KAMURO_UNITY "Compile each target's sources in unity batches" ON)
 set(KAMURO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 

@@ -28,7 +28,7 @@ constexpr const char* kRefundGrey = "#666666FF";
 constexpr const char* kFeeNotice =
     "服务前因需要分配产能及准备物料，所以用户取消订单时洁途需收取一定的服务费来弥补成本损失。";
 
-std::string textAt(const boost::json::object& dict, const char* key) {
+std::string refundText(const boost::json::object& dict, const char* key) {
     std::optional<std::string> text;
     if (const auto* value = dict.if_contains(key)) KMJSONConvert::readText(text, *value);
     return text.value_or("");
@@ -106,9 +106,9 @@ void KMReserveRefundViewController::layoutContent() {
         scrollView->addSubview(row);
         return row;
     };
-    orderAmountView = item(0, "订单金额", textAt(refundDict, "order_amount_desc"));
+    orderAmountView = item(0, "订单金额", refundText(refundDict, "order_amount_desc"));
     orderRefundView = item(64, "服务费比例", rateText(refundDict));
-    orderRefundAmountView = item(128, "返还金额", textAt(refundDict, "order_refund_amount_desc"));
+    orderRefundAmountView = item(128, "返还金额", refundText(refundDict, "order_refund_amount_desc"));
     orderRefundAmountView->colorLine->hidden = true;
     scrollView->addSubview(ui::make<KMDividingView1>(ui::Rect{0, 197, width, 30}));
 
@@ -118,7 +118,7 @@ void KMReserveRefundViewController::layoutContent() {
     addLabel(*scrollView, {10, 267, width - 20, 30}, 14, "#4a4a4aFF")->setText("服务费收取规则如下：");
     auto rules = addLabel(*scrollView, {10, 297, width - 20, 60}, 13, kRefundGrey);
     rules->numberOfLines = 0;
-    rules->setText(textAt(refundDict, "reserve_refund_rule"));
+    rules->setText(refundText(refundDict, "reserve_refund_rule"));
 
     auto link = ui::make<ui::Label>(ui::Rect{10, 357, width - 20, 30});
     ui::AttributedString text("详细请查询", {ui::Font::system(14), KMKit::colorWithHexString(kRefundGrey), {}, {}, {}});
@@ -151,7 +151,7 @@ void KMReserveRefundViewController::sendRefund() {
 }
 
 void KMReserveRefundViewController::gestureTap() {
-    const auto page = KMBridgedWebViewController::initWithUrl(textAt(refundDict, "reserve_refund_protocol"));
+    const auto page = KMBridgedWebViewController::initWithUrl(refundText(refundDict, "reserve_refund_protocol"));
     if (const auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 
