@@ -9,15 +9,15 @@
 namespace {
 constexpr double kButtonHeight = 40;
 constexpr double kButtonsFromBottom = 70;
-constexpr double kSideMargin = 20;
-constexpr double kCornerRadius = 5;
+constexpr double kCropSideMargin = 20;
+constexpr double kCropButtonCornerRadius = 5;
 const ui::Color kConfirmColor = ui::Color::rgba(0.031, 0.784, 0.58);
 
 std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const char* title, const ui::Color& background,
                                        ui::Autoresizing mask) {
     auto button = ui::make<ui::Button>(frame);
     button->setBackgroundColor(background);
-    button->layer.cornerRadius = kCornerRadius;
+    button->layer.cornerRadius = kCropButtonCornerRadius;
     button->setTitle(title);
     button->setTitleColor(ui::Color::whiteColor());
     button->autoresizingMask = mask;
@@ -45,15 +45,15 @@ void AGViewController::viewDidLoad() {
     root->addSubview(simpleImageEditorView);
 
     const double y = own.height() - kButtonsFromBottom;
-    const double width = std::trunc((own.width() - 3 * kSideMargin) / 2);
-    auto cancelButton = makeButton({kSideMargin, y, width, kButtonHeight}, "取消", ui::Color::redColor(),
+    const double width = std::trunc((own.width() - 3 * kCropSideMargin) / 2);
+    auto cancelButton = makeButton({kCropSideMargin, y, width, kButtonHeight}, "取消", ui::Color::redColor(),
                                    Autoresizing::FlexibleWidth | Autoresizing::FlexibleRightMargin |
                                        Autoresizing::FlexibleTopMargin);
     cancelButton->addTarget(ui::ControlEvent::TouchUpInside,
                             KMKit::weakCallback(this, [](AGViewController& self) { self.cancel(); }));
     root->addSubview(cancelButton);
 
-    auto confirmButton = makeButton({width + 2 * kSideMargin, y, width, kButtonHeight}, "确定", kConfirmColor,
+    auto confirmButton = makeButton({width + 2 * kCropSideMargin, y, width, kButtonHeight}, "确定", kConfirmColor,
                                     Autoresizing::FlexibleLeftMargin | Autoresizing::FlexibleWidth |
                                         Autoresizing::FlexibleTopMargin);
     confirmButton->addTarget(ui::ControlEvent::TouchUpInside,

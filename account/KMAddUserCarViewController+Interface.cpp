@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCarFormMargin = 15;
 constexpr double kCaptionWidth = 75;
-constexpr double kRowHeight = 40;
+constexpr double kCarFormRowHeight = 40;
 constexpr double kButtonHeight = 44;
 constexpr double kButtonBottom = 60;   // from the bottom of the screen's view to a button's top
 
@@ -69,8 +69,8 @@ void KMAddUserCarViewController::buildInterface() {
     const auto root = view();
     const double width = root->bounds().width();
     const double height = root->bounds().height();
-    const double fieldX = kMargin + kCaptionWidth;
-    const double fieldWidth = width - fieldX - kMargin;
+    const double fieldX = kCarFormMargin + kCaptionWidth;
+    const double fieldWidth = width - fieldX - kCarFormMargin;
     const auto on = [this](void (KMAddUserCarViewController::*action)()) {
         return KMKit::weakCallback(this, [action](KMAddUserCarViewController& form) { (form.*action)(); });
     };
@@ -85,7 +85,7 @@ void KMAddUserCarViewController::buildInterface() {
     backgroundBtn->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::backgroundBtnAction));
     form.addSubview(backgroundBtn);
 
-    carInforTitle = caption(form, {kMargin, 5, width - 2 * kMargin, 30}, "车辆信息");
+    carInforTitle = caption(form, {kCarFormMargin, 5, width - 2 * kCarFormMargin, 30}, "车辆信息");
 
     const ui::Rect photo{(width - kPhotoBoxWidth) / 2, 40, kPhotoBoxWidth, kPhotoBoxHeight};
     carImageView = ui::make<ui::ImageView>(photo);
@@ -95,43 +95,43 @@ void KMAddUserCarViewController::buildInterface() {
     addCarImage = rowButton(form, photo, "车辆照片");
     addCarImage->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::selectCarImgAction));
 
-    carNumLabel = caption(form, {kMargin, 150, kCaptionWidth, kRowHeight}, "车牌号码");
-    carPlateField = field(form, {fieldX, 150, fieldWidth, kRowHeight}, "请输入车牌号码");
-    carBrandLabel = caption(form, {kMargin, 190, kCaptionWidth, kRowHeight}, "车型");
-    carMakerLable = caption(form, {fieldX, 190, fieldWidth, kRowHeight}, "");
-    carSelectBrand = rowButton(form, {0, 190, width, kRowHeight}, "选择车型");
+    carNumLabel = caption(form, {kCarFormMargin, 150, kCaptionWidth, kCarFormRowHeight}, "车牌号码");
+    carPlateField = field(form, {fieldX, 150, fieldWidth, kCarFormRowHeight}, "请输入车牌号码");
+    carBrandLabel = caption(form, {kCarFormMargin, 190, kCaptionWidth, kCarFormRowHeight}, "车型");
+    carMakerLable = caption(form, {fieldX, 190, fieldWidth, kCarFormRowHeight}, "");
+    carSelectBrand = rowButton(form, {0, 190, width, kCarFormRowHeight}, "选择车型");
     carSelectBrand->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::selectCarBrand));
-    carColorLabel = caption(form, {kMargin, 230, kCaptionWidth, kRowHeight}, "颜色");
-    carColorField = field(form, {fieldX, 230, fieldWidth, kRowHeight}, "请输入车身颜色");
+    carColorLabel = caption(form, {kCarFormMargin, 230, kCaptionWidth, kCarFormRowHeight}, "颜色");
+    carColorField = field(form, {fieldX, 230, fieldWidth, kCarFormRowHeight}, "请输入车身颜色");
 
     userInformationView = ui::make<ui::View>(ui::Rect{0, 275, width, 145});
     form.addSubview(userInformationView);
     auto& owner = *userInformationView;
-    userInforLabel = caption(owner, {kMargin, 0, width - 2 * kMargin, 25}, "车主信息（首次添加车辆时填写）");
-    userNameLabel = caption(owner, {kMargin, 25, kCaptionWidth, kRowHeight}, "姓名");
-    userName = field(owner, {fieldX, 25, fieldWidth, kRowHeight}, "请输入您的姓名");
-    userGenderLabel = caption(owner, {kMargin, 65, kCaptionWidth, kRowHeight}, "称谓");
-    userGender = caption(owner, {fieldX, 65, fieldWidth, kRowHeight}, "");
-    userGenderRow = rowButton(owner, {0, 65, width, kRowHeight}, "选择称谓");
+    userInforLabel = caption(owner, {kCarFormMargin, 0, width - 2 * kCarFormMargin, 25}, "车主信息（首次添加车辆时填写）");
+    userNameLabel = caption(owner, {kCarFormMargin, 25, kCaptionWidth, kCarFormRowHeight}, "姓名");
+    userName = field(owner, {fieldX, 25, fieldWidth, kCarFormRowHeight}, "请输入您的姓名");
+    userGenderLabel = caption(owner, {kCarFormMargin, 65, kCaptionWidth, kCarFormRowHeight}, "称谓");
+    userGender = caption(owner, {fieldX, 65, fieldWidth, kCarFormRowHeight}, "");
+    userGenderRow = rowButton(owner, {0, 65, width, kCarFormRowHeight}, "选择称谓");
     userGenderRow->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::userGenderAction));
-    userAgeLabel = caption(owner, {kMargin, 105, kCaptionWidth, kRowHeight}, "年龄");
-    userAge = caption(owner, {fieldX, 105, fieldWidth, kRowHeight}, "");
-    userAgeRow = rowButton(owner, {0, 105, width, kRowHeight}, "选择年龄");
+    userAgeLabel = caption(owner, {kCarFormMargin, 105, kCaptionWidth, kCarFormRowHeight}, "年龄");
+    userAge = caption(owner, {fieldX, 105, fieldWidth, kCarFormRowHeight}, "");
+    userAgeRow = rowButton(owner, {0, 105, width, kCarFormRowHeight}, "选择年龄");
     userAgeRow->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::userAgeSelect));
 
-    addCarBtnIn = ui::make<ui::Button>(ui::Rect{kMargin, 440, width - 2 * kMargin, kButtonHeight});
+    addCarBtnIn = ui::make<ui::Button>(ui::Rect{kCarFormMargin, 440, width - 2 * kCarFormMargin, kButtonHeight});
     addCarBtnIn->setTitle("确认添加");
     addCarBtnIn->hidden = true;
     addCarBtnIn->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::addCarInAction));
     form.addSubview(addCarBtnIn);
 
     const double buttonY = height - kButtonBottom;
-    const double halfWidth = (width - 3 * kMargin) / 2;
-    addCarBtn = actionButton(*root, {kMargin, buttonY, width - 2 * kMargin, kButtonHeight}, "确认添加");
+    const double halfWidth = (width - 3 * kCarFormMargin) / 2;
+    addCarBtn = actionButton(*root, {kCarFormMargin, buttonY, width - 2 * kCarFormMargin, kButtonHeight}, "确认添加");
     addCarBtn->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::addCarAction));
-    doneBtn = actionButton(*root, {kMargin, buttonY, halfWidth, kButtonHeight}, "保存修改");
+    doneBtn = actionButton(*root, {kCarFormMargin, buttonY, halfWidth, kButtonHeight}, "保存修改");
     doneBtn->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::doneAction));
-    deleteCarBtn = actionButton(*root, {2 * kMargin + halfWidth, buttonY, halfWidth, kButtonHeight}, "删除车辆");
+    deleteCarBtn = actionButton(*root, {2 * kCarFormMargin + halfWidth, buttonY, halfWidth, kButtonHeight}, "删除车辆");
     deleteCarBtn->addTarget(ui::ControlEvent::TouchUpInside, on(&KMAddUserCarViewController::deleteCarAction));
 }
 

@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr int kPhotoSheetTag = 0;
+constexpr int kCarPhotoSheetTag = 0;
 constexpr int kGenderSheetTag = 1;
 constexpr int kAgeSheetTag = 2;
 constexpr int kDeleteDialogTag = 1;
 constexpr int kChangeDialogTag = 2;
-constexpr long kConfirmButton = 1;
-constexpr long kCameraRow = 1;
-constexpr long kAlbumRow = 2;
+constexpr long kCarConfirmButton = 1;
+constexpr long kCarCameraRow = 1;
+constexpr long kCarAlbumRow = 2;
 
 constexpr const char* kPlaceholderImage = "IconcarDefault";
 constexpr const char* kNoticeCall = "showAvaliableView";
@@ -43,7 +43,7 @@ constexpr double kColorMoveOnShortScreen = 150;
 constexpr double kPlateMoveOnShortScreen = 30;
 
 constexpr const char* kGenders[] = {"先生", "女士"};
-constexpr const char* kAgeGroups[] = {"90后", "80后", "70后", "60后", "50后"};
+constexpr const char* kCarAgeGroups[] = {"90后", "80后", "70后", "60后", "50后"};
 
 // The car id of page data: a whole number, or text that is one, within 32 bits.
 std::optional<std::int32_t> carIdOf(const boost::json::value& value) {
@@ -200,20 +200,20 @@ void KMAddUserCarViewController::showOptionSheet(int tag, std::initializer_list<
 }
 
 void KMAddUserCarViewController::selectCarImgAction() {
-    showOptionSheet(kPhotoSheetTag, {"打开相机拍照", "从相册中选择照片"});
+    showOptionSheet(kCarPhotoSheetTag, {"打开相机拍照", "从相册中选择照片"});
 }
 
 void KMAddUserCarViewController::userGenderAction() { showOptionSheet(kGenderSheetTag, {kGenders[0], kGenders[1]}); }
 
 void KMAddUserCarViewController::userAgeSelect() {
-    showOptionSheet(kAgeSheetTag, {kAgeGroups[0], kAgeGroups[1], kAgeGroups[2], kAgeGroups[3], kAgeGroups[4]});
+    showOptionSheet(kAgeSheetTag, {kCarAgeGroups[0], kCarAgeGroups[1], kCarAgeGroups[2], kCarAgeGroups[3], kCarAgeGroups[4]});
 }
 
 void KMAddUserCarViewController::alertSheet(KMAlertSheetView& sheet, long clickedButtonAtIndex) {
     switch (sheet.tag) {
-    case kPhotoSheetTag:
-        if (clickedButtonAtIndex == kAlbumRow) return takeImage(false);
-        if (clickedButtonAtIndex != kCameraRow) return;
+    case kCarPhotoSheetTag:
+        if (clickedButtonAtIndex == kCarAlbumRow) return takeImage(false);
+        if (clickedButtonAtIndex != kCarCameraRow) return;
         if (VersionCompare::isAboveVersion("7.0.0") && KMCameraPermission::isDenied()) {
             KMAlertView::create(KMCameraPermission::kDeniedTitle, KMCameraPermission::kDeniedMessage, {},
                                 {KMCameraPermission::kDeniedButton})
@@ -228,7 +228,7 @@ void KMAddUserCarViewController::alertSheet(KMAlertSheetView& sheet, long clicke
         return;
     case kAgeSheetTag:
         if (clickedButtonAtIndex < 1 || clickedButtonAtIndex > 5) return;
-        _ageGroup = kAgeGroups[clickedButtonAtIndex - 1];
+        _ageGroup = kCarAgeGroups[clickedButtonAtIndex - 1];
         userAge->setText(_ageGroup);
         return;
     default:
@@ -323,7 +323,7 @@ void KMAddUserCarViewController::deleteCarAction() {
 }
 
 void KMAddUserCarViewController::alertView(KMAlertView& alertView, long clickedButtonAtIndex) {
-    if (clickedButtonAtIndex != kConfirmButton) return;
+    if (clickedButtonAtIndex != kCarConfirmButton) return;
     if (alertView.tag == kChangeDialogTag) saveChanges();
     if (alertView.tag == kDeleteDialogTag) deleteCar();
 }

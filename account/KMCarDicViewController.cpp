@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kCellIdentifier = "CarTypes";
+constexpr const char* kCarTypeCellIdentifier = "CarTypes";
 constexpr double kBarsHeight = 64;
 
 std::string nameOf(const boost::json::object& series) {
@@ -50,8 +50,8 @@ std::size_t KMCarDicViewController::numberOfRowsInSection(ui::TableView&, std::s
 
 std::shared_ptr<ui::TableViewCell> KMCarDicViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                  const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCellIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCarTypeCellIdentifier);
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCarTypeCellIdentifier);
     cell->textLabel()->font = KMKit::normalFontWithSize(17);
     if (indexPath.row < _carDicArr.size()) cell->textLabel()->setText(nameOf(_carDicArr[indexPath.row]));
     return cell;

@@ -28,7 +28,7 @@ void showNotice(const char* message, std::weak_ptr<KMAlertViewDelegate> delegate
     alert->show();
 }
 
-std::string textOf(const std::shared_ptr<ui::TextField>& field) { return field->text(); }
+std::string fieldText(const std::shared_ptr<ui::TextField>& field) { return field->text(); }
 
 }  // namespace
 
@@ -156,9 +156,9 @@ void KMChangePhoneNotLoginViewController::showDrivingBookImage(const ui::ImagePt
 // ---- Submitting ----
 
 bool KMChangePhoneNotLoginViewController::isComplete() const {
-    return KMAccountRules::isElevenCharacters(textOf(originMobile)) && !textOf(plate).empty() &&
-           !textOf(color).empty() && !textOf(brand).empty() && !textOf(washAddress).empty() &&
-           KMAccountRules::isElevenCharacters(textOf(newmobile)) && !textOf(reason).empty();
+    return KMAccountRules::isElevenCharacters(fieldText(originMobile)) && !fieldText(plate).empty() &&
+           !fieldText(color).empty() && !fieldText(brand).empty() && !fieldText(washAddress).empty() &&
+           KMAccountRules::isElevenCharacters(fieldText(newmobile)) && !fieldText(reason).empty();
 }
 
 void KMChangePhoneNotLoginViewController::sendButtonClick() {
@@ -174,8 +174,8 @@ void KMChangePhoneNotLoginViewController::sendButtonClick() {
             if (error.errorCode != 0) return KMToast::showHUDWithText(KMAccountRules::failureText(error));
             showNotice("信息已提交成功，洁途客服尽快确认信息，请保持手机畅通", self);
         },
-        textOf(originMobile), textOf(plate), textOf(color), textOf(brand), textOf(washAddress), textOf(reason),
-        textOf(newmobile), photo, textOf(consumePrice), textOf(consumeMonthCode), textOf(consumePaytype));
+        fieldText(originMobile), fieldText(plate), fieldText(color), fieldText(brand), fieldText(washAddress), fieldText(reason),
+        fieldText(newmobile), photo, fieldText(consumePrice), fieldText(consumeMonthCode), fieldText(consumePaytype));
 }
 
 void KMChangePhoneNotLoginViewController::alertView(KMAlertView&, long clickedButtonAtIndex) {

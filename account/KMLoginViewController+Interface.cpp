@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr double kStatusBarHeight = 20;
-constexpr double kMargin = 15;
-constexpr double kRowHeight = 44;
+constexpr double kLoginStatusBarHeight = 20;
+constexpr double kLoginMargin = 15;
+constexpr double kLoginRowHeight = 44;
 constexpr double kCodeButtonWidth = 100;
 
 std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const char* placeholder) {
@@ -53,15 +53,15 @@ void KMLoginViewController::buildInterface() {
     background->addTarget(ui::ControlEvent::TouchUpInside, action(&KMLoginViewController::cancelAction));
     content->addSubview(background);
 
-    auto promise = ui::make<ui::Label>(ui::Rect{kMargin, 340, width - 2 * kMargin, 20});
+    auto promise = ui::make<ui::Label>(ui::Rect{kLoginMargin, 340, width - 2 * kLoginMargin, 20});
     promise->setText("我们不会在任何地方泄露您的手机号码");
     promise->font = KMKit::normalFontWithSize(13);
     promise->textColor = ui::Color::grayColor();
     content->addSubview(promise);
     promiseLabel = promise;
 
-    const double codeX = width - kMargin - kCodeButtonWidth;
-    auto phone = makeField({kMargin, 104, codeX - 2 * kMargin, kRowHeight}, "请输入手机号");
+    const double codeX = width - kLoginMargin - kCodeButtonWidth;
+    auto phone = makeField({kLoginMargin, 104, codeX - 2 * kLoginMargin, kLoginRowHeight}, "请输入手机号");
     phone->keyboardType = ui::KeyboardType::PhonePad;
     phone->delegate = std::static_pointer_cast<KMLoginViewController>(shared_from_this());
     content->addSubview(phone);
@@ -69,14 +69,14 @@ void KMLoginViewController::buildInterface() {
 
     // The code button, its spinner and its count-down share one holder, whose alpha shows
     // whether a code may be asked for.
-    auto holder = ui::make<ui::View>(ui::Rect{codeX, 104, kCodeButtonWidth, kRowHeight});
+    auto holder = ui::make<ui::View>(ui::Rect{codeX, 104, kCodeButtonWidth, kLoginRowHeight});
     content->addSubview(holder);
     auto codeButton = makeButton(holder->bounds(), "获取验证码");
     codeButton->addTarget(ui::ControlEvent::TouchUpInside, action(&KMLoginViewController::onGetVerifyCode));
     holder->addSubview(codeButton);
     verifyCodeButton = codeButton;
     auto spinner = ui::make<ui::ActivityIndicator>(ui::ActivityIndicator::Style::White);
-    spinner->setCenter({kCodeButtonWidth / 2, kRowHeight / 2});
+    spinner->setCenter({kCodeButtonWidth / 2, kLoginRowHeight / 2});
     spinner->hidden = true;
     holder->addSubview(spinner);
     loadingView = spinner;
@@ -88,38 +88,38 @@ void KMLoginViewController::buildInterface() {
     holder->addSubview(countdown);
     countDownLabel = countdown;
 
-    auto code = makeField({kMargin, 158, width - 2 * kMargin, kRowHeight}, "请输入验证码");
+    auto code = makeField({kLoginMargin, 158, width - 2 * kLoginMargin, kLoginRowHeight}, "请输入验证码");
     code->delegate = std::static_pointer_cast<KMLoginViewController>(shared_from_this());
     content->addSubview(code);
     verifyCodeField = code;
 
-    auto unReceiver = makeButton({width - kMargin - 130, 210, 130, 30}, "收不到验证码？");
+    auto unReceiver = makeButton({width - kLoginMargin - 130, 210, 130, 30}, "收不到验证码？");
     unReceiver->setTitleFont(KMKit::normalFontWithSize(14));
     unReceiver->hidden = true;
     unReceiver->addTarget(ui::ControlEvent::TouchUpInside, action(&KMLoginViewController::unReceiverAction));
     content->addSubview(unReceiver);
     unReceiverButton = unReceiver;
 
-    auto login = makeButton({kMargin, 250, width - 2 * kMargin, kRowHeight}, "登录");
+    auto login = makeButton({kLoginMargin, 250, width - 2 * kLoginMargin, kLoginRowHeight}, "登录");
     login->addTarget(ui::ControlEvent::TouchUpInside, action(&KMLoginViewController::onLogin));
     content->addSubview(login);
     loginButton = login;
 
-    auto link = ui::make<ui::Label>(ui::Rect{kMargin, 310, width - 2 * kMargin, 20});
+    auto link = ui::make<ui::Label>(ui::Rect{kLoginMargin, 310, width - 2 * kLoginMargin, 20});
     link->textAlignment = ui::TextAlignment::Right;
     link->font = KMKit::normalFontWithSize(14);
     content->addSubview(link);
     changeMobileLabel = link;
 
     // The bar and the strip under the status bar stay in place above the moving form.
-    auto strip = ui::make<ui::View>(ui::Rect{0, 0, width, kStatusBarHeight});
+    auto strip = ui::make<ui::View>(ui::Rect{0, 0, width, kLoginStatusBarHeight});
     strip->autoresizingMask = ui::Autoresizing::FlexibleWidth;
     strip->setBackgroundColor(ui::Color::rgba(45 / 255.0, 190 / 255.0, 239 / 255.0, 1));
     root->addSubview(strip);
     stateBarColorView = strip;
 
     auto bar = ui::make<ui::NavigationBar>();
-    bar->setFrame({0, kStatusBarHeight, width, ui::NavigationBar::kHeight});
+    bar->setFrame({0, kLoginStatusBarHeight, width, ui::NavigationBar::kHeight});
     bar->autoresizingMask = ui::Autoresizing::FlexibleWidth;
     root->addSubview(bar);
     navigationBar = bar;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kGrey = "#9B9B9BFF";
+constexpr const char* kPhoneNumberGrey = "#9B9B9BFF";
 
 }  // namespace
 
@@ -21,10 +21,10 @@ void KMPhoneNumberView::init() {
     phoneNumber = ui::make<ui::TextField>();
     phoneNumber->font = KMKit::normalFontWithSize(15);
     phoneNumber->keyboardType = ui::KeyboardType::PhonePad;
-    if (VersionCompare::isAboveVersion("7.0.0")) phoneNumber->tintColor = KMKit::colorWithHexString(kGrey);
+    if (VersionCompare::isAboveVersion("7.0.0")) phoneNumber->tintColor = KMKit::colorWithHexString(kPhoneNumberGrey);
     addSubview(phoneNumber);
     line = ui::make<ui::View>();
-    line->setBackgroundColor(KMKit::colorWithHexString(kGrey));
+    line->setBackgroundColor(KMKit::colorWithHexString(kPhoneNumberGrey));
     addSubview(line);
 }
 

@@ -22,9 +22,9 @@ constexpr const char* kHotHeader = "热门品牌";
 constexpr const char* kHotCellIdentifier = "hotcell";
 constexpr const char* kNoPinyinTitle = "#";
 constexpr int kTilesPerRow = 5;
-constexpr double kBarsHeight = 64;
+constexpr double kSelectCarBarsHeight = 64;
 
-std::string textOf(const boost::json::object& object, const char* key) {
+std::string carText(const boost::json::object& object, const char* key) {
     const auto* value = object.if_contains(key);
     if (!value) return {};
     if (const auto* text = value->if_string()) return std::string(*text);
@@ -42,16 +42,16 @@ std::optional<std::int64_t> idOf(const boost::json::value& value) {
 
 KMCarMakerEntry entryOf(const boost::json::object& brand) {
     KMCarMakerEntry entry;
-    entry.name = textOf(brand, "name");
+    entry.name = carText(brand, "name");
     if (const auto* series = brand.if_contains("models"); series && series->is_array()) entry.series = series->get_array();
     if (const auto* id = brand.if_contains("id")) entry.hotid = *id;
-    entry.logo = textOf(brand, "logo");
+    entry.logo = carText(brand, "logo");
     return entry;
 }
 
 // The section title of a brand: the first character of its pinyin, "#" without one.
 std::string initialOf(const boost::json::object& brand) {
-    const auto characters = base::text::characters(textOf(brand, "pinyin"));
+    const auto characters = base::text::characters(carText(brand, "pinyin"));
     return characters.empty() ? kNoPinyinTitle : characters.front();
 }
 
@@ -91,7 +91,7 @@ void KMSelectCarViewController::viewDidLoad() {
     KMBaseViewController::viewDidLoad();
     setTitle("选择品牌");
     const ui::Rect bounds = view()->bounds();
-    carListTableView = ui::TableView::create({0, 0, bounds.width(), bounds.height() - kBarsHeight});
+    carListTableView = ui::TableView::create({0, 0, bounds.width(), bounds.height() - kSelectCarBarsHeight});
     carListTableView->dataSource = KMKit::weakSelf(this);
     carListTableView->delegate = KMKit::weakSelf(this);
     carListTableView->separatorStyle = ui::TableViewCellSeparatorStyle::None;

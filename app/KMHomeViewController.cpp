@@ -33,7 +33,7 @@ namespace {
 
 constexpr double kStatusBarHeight = 20;
 constexpr double kMarkerWidthFraction = 0.3;
-constexpr std::size_t kOrdersTab = 1;
+constexpr std::size_t kHomeOrdersTab = 1;
 constexpr std::size_t kMessagesTab = 4;
 constexpr const char* kSplashKey = "display_splash_screen";
 
@@ -116,7 +116,7 @@ void KMHomeViewController::goOrderViewController() {
     const auto stack = rootStack();
     if (!stack) return;
     stack->popToRootViewController(false);
-    if (const auto home = getHomeViewController()) home->setSelectedIndex(kOrdersTab);
+    if (const auto home = getHomeViewController()) home->setSelectedIndex(kHomeOrdersTab);
 }
 
 void KMHomeViewController::viewDidLoad() {
@@ -217,8 +217,8 @@ void KMHomeViewController::moveMarker() {
 void KMHomeViewController::setSelectedIndex(std::size_t index) {
     if (index >= viewControllers().size()) return;
     KMSideMenuController::setSelectedIndex(index);
-    if (index == kOrdersTab) {
-        setBadgeValue(std::nullopt, kOrdersTab);
+    if (index == kHomeOrdersTab) {
+        setBadgeValue(std::nullopt, kHomeOrdersTab);
         auto& defaults = base::UserDefaults::standard();
         defaults.setInteger("badgeNumber", 0);
         defaults.synchronize();

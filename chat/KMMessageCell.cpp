@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr double kTextFontSize = 15;
+constexpr double kMessageFontSize = 15;
 constexpr double kTimeLabelHeight = 20;
 constexpr double kLinkLineSpacing = 10;
 constexpr int kShownLines = 200;
 constexpr int kMeasuredLines = 100;
 constexpr double kMeasuredHeight = 1000;
-constexpr double kTextMargin = 120;   // head pictures and bubble edges around a text
+constexpr double kMessageTextMargin = 120;   // head pictures and bubble edges around a text
 constexpr double kLargestTextWidth = 600;
 
 // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on std::string::replace here.
@@ -45,7 +45,7 @@ void KMMessageCell::init() {
     ui::TableViewCell::init();
     htmlLabel = ui::make<ui::HTMLLabel>();
     htmlLabel->numberOfLines = kShownLines;
-    htmlLabel->font = ui::Font::system(kTextFontSize);
+    htmlLabel->font = ui::Font::system(kMessageFontSize);
     htmlLabel->setBackgroundColor(ui::Color::clearColor());
     htmlLabel->linkLineSpacing = kLinkLineSpacing;
     if (VersionCompare::isAboveVersion("7.0.0")) htmlLabel->linkColor = KMKit::mainTextColor();
@@ -103,8 +103,8 @@ void KMMessageCell::setMessage(std::shared_ptr<KMMessage> message) {
 double KMMessageCell::sizeFitMessage(const KMMessage& message) {
     if (message.messageType == KMMessage::Text) {
         const auto window = ui::Application::shared().keyWindow();
-        const double width = (window ? window->bounds().size.width : 0) - kTextMargin;
-        return ui::HTMLLabel::sizeOfHTML(withLineBreaks(message.textMessage), ui::Font::system(kTextFontSize),
+        const double width = (window ? window->bounds().size.width : 0) - kMessageTextMargin;
+        return ui::HTMLLabel::sizeOfHTML(withLineBreaks(message.textMessage), ui::Font::system(kMessageFontSize),
                                          {width, kMeasuredHeight}, kMeasuredLines)
             .height;
     }
@@ -137,7 +137,7 @@ void KMMessageCell::layoutSubviews() {
     const double inner = contentHeight - 10;
     double contentWidth = 0;
     if (!message_->textMessage.empty()) {
-        const double widest = width - kTextMargin;
+        const double widest = width - kMessageTextMargin;
         contentWidth = std::min(htmlLabel->sizeThatFits({widest, kLargestTextWidth}).width, widest);
     } else if (!message_->wavAudioData.empty()) {
         contentWidth = kVoiceWidth;

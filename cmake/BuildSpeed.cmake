@@ -9,21 +9,18 @@ option(KAMURO_PCH "Precompile the headers nearly every unit includes" ON)
 # Unity builds: each target compiles its sources in batches, one unit per batch, so what their
 # headers declare and instantiate is compiled once per batch instead of once per source. The
 # sources of a batch share one unit, so names local to a source (in an anonymous namespace or
-# static) must not repeat within a batch: a source whose local names repeat another's is kept
-# out of the batches (SKIP_UNITY_BUILD_INCLUSION, set beside the target's source list).
+# static) must not repeat another source's of the same target: a repeat is a compile error, or,
+# for functions of different parameters, an overload that a call of the other source may pick.
+# Building with -DKAMURO_UNITY_BATCH_SIZE=0 (each target one unit) shows every repeat that is an
+# error at once; an overload shows in `nm -C` of that build's objects as one name of an anonymous
+# namespace with two signatures.
 option(KAMURO_UNITY "Compile each target's sources in unity batches" ON)
-set(KAMURO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(KAMURO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 
 set(KAMURO_PCH_HEADERS
     <algorithm> <cmath> <cstddef> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
     <optional> <set> <string> <string_view> <type_traits> <utility> <variant> <vector>
     <boost/json/value.hpp>)
-
-# km_keep_out_of_unity_batches(target sources...): the sources, named as in the calling
-# folder, are compiled one by one rather than in the target's unity batches.
-function(km_keep_out_of_unity_batches target)
-    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
 
 # Makes one shared header: the object library `name` (its one unit the empty one the top
 # folder writes), built with `links` and precompiling `headers`. clang stamps its precompiled

@@ -23,7 +23,7 @@ constexpr int kZoomInTag = 1;
 constexpr int kZoomOutTag = 2;
 constexpr double kButtonSide = 31;
 
-bool nonZero(device::Coordinate c) { return c.latitude != 0 && c.longitude != 0; }
+bool isKnownCoordinate(device::Coordinate c) { return c.latitude != 0 && c.longitude != 0; }
 
 std::shared_ptr<ui::Button> mapButton(const ui::Rect& frame, const char* normal, const char* pressed) {
     auto button = ui::make<ui::Button>(frame);
@@ -116,7 +116,7 @@ void KMPreOrderMapViewController::pollingVerification() {
     auto map = mapView();
     if (!map) return;
     const device::Coordinate centre = map->centerCoordinate();
-    if (nonZero(centre) && centre != prevRequestPosition_) cancelPreOrder();
+    if (isKnownCoordinate(centre) && centre != prevRequestPosition_) cancelPreOrder();
     if (preOrderOperation) return;   // an answer for this centre is on its way
     address.clear();
     requestVerify();

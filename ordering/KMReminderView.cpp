@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr double kMaxTextHeight = 1000;
-constexpr double kCardChrome = 320;    // title, line, picture, tick box and button around the text
-constexpr double kScreenMargin = 60;   // the card leaves this much of the view's height free
+constexpr double kReminderMaxTextHeight = 1000;
+constexpr double kReminderCardChrome = 320;    // title, line, picture, tick box and button around the text
+constexpr double kReminderScreenMargin = 60;   // the card leaves this much of the view's height free
 
 const ui::Font& messageFont() {
     static const ui::Font font = ui::Font::system(15);
@@ -80,8 +80,8 @@ void KMReminderView::viewDidLayoutSubviews() {
     const double width = std::floor(bounds().width());
     const double height = std::floor(bounds().height());
     const double d =
-        ui::TextMeasurer::shared().wrappedSize(messageLabel->text(), messageFont(), width - 20, kMaxTextHeight).height;
-    const double e = std::floor(std::min(height - kScreenMargin, d + kCardChrome));
+        ui::TextMeasurer::shared().wrappedSize(messageLabel->text(), messageFont(), width - 20, kReminderMaxTextHeight).height;
+    const double e = std::floor(std::min(height - kReminderScreenMargin, d + kReminderCardChrome));
 
     backgroundView->setFrame({0, (height - e) / 2, width, e});
     titleLabel->setFrame({0, 15, width, 30});

@@ -27,7 +27,7 @@ constexpr double kPayButtonRoom = 105;
 constexpr double kErrorImageTop = 110;
 constexpr double kErrorButtonInset = 88;
 constexpr const char* kWorkerPlaceholder = "如洁途员工推荐，可输入员工工号";
-constexpr const char* kRemarkPlaceholder = "可输入注意事项或其他需求";
+constexpr const char* kReserveRemarkPlaceholder = "可输入注意事项或其他需求";
 
 // Makes a label answer taps with the page's label action for its tag.
 void makeTappable(KMReserveOrderViewController* page, const std::shared_ptr<ui::Label>& label, int tag) {
@@ -168,7 +168,7 @@ void KMReserveOrderViewController::buildForm(double width) {
     const auto worker = makeInput(kWorkerPlaceholder);
     reserveWorkerMarkView->reserveWorkerView->setMainLabel(worker);
     workerTextField = worker;
-    const auto comment = makeInput(kRemarkPlaceholder);
+    const auto comment = makeInput(kReserveRemarkPlaceholder);
     reserveWorkerMarkView->reserveMarkView->setMainLabel(comment);
     commentTextField = comment;
     onRow(reserveWorkerMarkView->reserveAgreementView, kAgreementTag);

@@ -28,7 +28,7 @@ constexpr double kStartNowHeight = 44;
 constexpr double kTitleBarHeight = 47;
 constexpr double kTitleButtonWidth = 90;
 
-constexpr const char* kCellIdentifier = "KMCollectionViewCell";
+constexpr const char* kTimeCellIdentifier = "KMCollectionViewCell";
 constexpr const char* kHeaderIdentifier = "KMDividingView";
 
 constexpr const char* kChosenColor = "#222222FF";
@@ -38,7 +38,7 @@ constexpr const char* kTaxColor = "#FF7149FF";
 
 ui::Color hex(const char* text) { return KMKit::colorWithHexString(text); }
 
-std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string slotText(const std::optional<std::string>& text) { return text.value_or(""); }
 
 // Slots are told apart by their start time alone; no slot is the same as none.
 bool sameSlot(const std::shared_ptr<KMReserveTimeItemModel>& a, const std::shared_ptr<KMReserveTimeItemModel>& b) {
@@ -127,7 +127,7 @@ void KMReserveTimeScrollView::layoutReserveTimeView() {
     collectionView = ui::CollectionView::create({0, kGridTop, W, kGridHeight}, layout);
     collectionView->setBackgroundColor(ui::Color::whiteColor());
     collectionView->bounces = true;
-    collectionView->registerCell(kCellIdentifier, [] { return KMCollectionViewCell::create(); });
+    collectionView->registerCell(kTimeCellIdentifier, [] { return KMCollectionViewCell::create(); });
     collectionView->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, kHeaderIdentifier,
                                               [] { return KMDividingView::create(); });
     const auto weak = KMKit::weakSelf(this);
@@ -150,8 +150,8 @@ void KMReserveTimeScrollView::layoutReserveTimeView() {
         const double x = static_cast<double>(i) * kDayWidth;
         auto item = KMReserveTimeViewItem::create({x, 0, kDayWidth, kDayHeight});
         item->tag = static_cast<int>(i);
-        item->timeLabel->setText(fmt::format("{} {}", textOf(day.name), textOf(day.datemsg)));
-        item->priceLabel->setText(textOf(day.desc));
+        item->timeLabel->setText(fmt::format("{} {}", slotText(day.name), slotText(day.datemsg)));
+        item->priceLabel->setText(slotText(day.desc));
         item->addTarget(ui::ControlEvent::TouchUpInside,
                         KMKit::weakCallback(this, [i](KMReserveTimeScrollView& picker) {
                             picker.dateTimeViewClick(static_cast<long>(i));
@@ -182,7 +182,7 @@ void KMReserveTimeScrollView::layoutReserveTimeView() {
         startReserveBtn->setFrame({kStartNowInset, 0, W - 2 * kStartNowInset, kStartNowHeight});
         startReserveBtn->tag = kStartNowTag;
         startReserveBtn->setTitle(
-            fmt::format("{} ￥{}", textOf(startNowTimeItem->timemsg), textOf(startNowTimeItem->price)));
+            fmt::format("{} ￥{}", slotText(startNowTimeItem->timemsg), slotText(startNowTimeItem->price)));
         startReserveBtn->addTarget(ui::ControlEvent::TouchUpInside,
                                    KMKit::weakCallback(this, [](KMReserveTimeScrollView& picker) {
                                        picker.startReserveBtnClick();
@@ -287,7 +287,7 @@ std::size_t KMReserveTimeScrollView::numberOfItemsInSection(ui::CollectionView&,
 
 std::shared_ptr<ui::CollectionViewCell> KMReserveTimeScrollView::cellForItemAtIndexPath(ui::CollectionView& view,
                                                                                        const ui::IndexPath& indexPath) {
-    auto cell = std::dynamic_pointer_cast<KMCollectionViewCell>(view.dequeueReusableCell(kCellIdentifier, indexPath));
+    auto cell = std::dynamic_pointer_cast<KMCollectionViewCell>(view.dequeueReusableCell(kTimeCellIdentifier, indexPath));
     if (!cell) cell = KMCollectionViewCell::create();
     const auto slot = slotAt(indexPath);
     if (!slot) {
@@ -296,12 +296,12 @@ std::shared_ptr<ui::CollectionViewCell> KMReserveTimeScrollView::cellForItemAtIn
         cell->priceLabel->setText("");
         return cell;
     }
-    cell->timeLabel->setText(textOf(slot->timemsg));
+    cell->timeLabel->setText(slotText(slot->timemsg));
     const bool chosen = sameSlot(slot, currentTimeItem);
     if (!chosen && !slot->canorder) {
         cell->stateImageView->image = ui::Image::named("ReserveTimeCanNotSelect");
         cell->timeLabel->textColor = hex(kFullColor);
-        cell->priceLabel->setText(textOf(slot->fullmsg));
+        cell->priceLabel->setText(slotText(slot->fullmsg));
         cell->priceLabel->textColor = hex(kFullColor);
         return cell;
     }
@@ -310,14 +310,14 @@ std::shared_ptr<ui::CollectionViewCell> KMReserveTimeScrollView::cellForItemAtIn
     cell->priceLabel->textColor = hex(kBookableColor);
     if (isRecommendedSection(indexPath.section)) {
         // "￥price tax", the tax note at the end in its own colour.
-        const std::string tax = textOf(slot->taxmsg);
-        ui::AttributedString price(fmt::format("￥{} {}", textOf(slot->price), tax),
+        const std::string tax = slotText(slot->taxmsg);
+        ui::AttributedString price(fmt::format("￥{} {}", slotText(slot->price), tax),
                                    {.color = hex(kBookableColor)});
         const std::size_t taxLength = ui::AttributedString(tax).length();
         price.addAttributes({.color = hex(kTaxColor)}, price.length() - taxLength, taxLength);
         cell->priceLabel->setAttributedText(std::move(price));
     } else {
-        cell->priceLabel->setText("￥" + textOf(slot->price));
+        cell->priceLabel->setText("￥" + slotText(slot->price));
     }
     return cell;
 }

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double kFieldWidth = 206;
-constexpr double kFieldHeight = 30;
+constexpr double kSearchFieldHeight = 30;
 constexpr double kContainerWidth = 216;
 
 void endEditingInKeyWindow() {
@@ -34,15 +34,15 @@ void KMSearchViewController::viewDidLoad() {
     titleField->font = KMKit::normalFontWithSize(16);
     if (VersionCompare::isAboveVersion("7.0.0")) {
         titleField->tintColor = KMKit::greenTextColor();
-        titleField->setFrame({10, 0, kFieldWidth, kFieldHeight});
+        titleField->setFrame({10, 0, kFieldWidth, kSearchFieldHeight});
     } else {
-        titleField->setFrame({10, 5, kFieldWidth, kFieldHeight});
+        titleField->setFrame({10, 5, kFieldWidth, kSearchFieldHeight});
     }
     titleField->delegate = self;
     titleField->addTarget(ui::ControlEvent::EditingChanged,
                           KMKit::weakCallback(this, [](KMSearchViewController& screen) { screen.searchTextChanged(); }));
 
-    auto container = ui::make<ui::View>(ui::Rect{0, 0, kContainerWidth, kFieldHeight});
+    auto container = ui::make<ui::View>(ui::Rect{0, 0, kContainerWidth, kSearchFieldHeight});
     container->setBackgroundColor(ui::Color::whiteColor());
     container->layer.cornerRadius = 2;
     container->setClipsToBounds(true);

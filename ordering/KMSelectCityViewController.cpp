@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kCellIdentifier = "cell_idfy";
+constexpr const char* kCityCellIdentifier = "cell_idfy";
 constexpr long kConfirmIndex = 1;   // "确定"
 
 bool hasFix() {
@@ -170,8 +170,8 @@ std::size_t KMSelectCityViewController::numberOfRowsInSection(ui::TableView&, st
 
 std::shared_ptr<ui::TableViewCell> KMSelectCityViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                      const ui::IndexPath& indexPath) {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCellIdentifier);
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCityCellIdentifier);
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCityCellIdentifier);
     const auto& city = cityArray[indexPath.row];
     cell->textLabel()->setText(city->name.value_or(""));
     cell->textLabel()->tag = city->cityId;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double kSlotX[KMAddPhotoView::kSlotCount] = {15, 91, 165, 239};
-constexpr double kSlotTop = 5;
+constexpr double kPhotoSlotTop = 5;
 constexpr double kSlotSide = 66;
 constexpr const char* kAddImage = "IconAddPhoto";
 constexpr long kCameraButton = 0;
@@ -30,12 +30,12 @@ std::shared_ptr<KMAddPhotoView> KMAddPhotoView::create(const std::shared_ptr<ui:
 void KMAddPhotoView::init() {
     ui::View::init();
     const double screenWidth = std::floor(ui::Application::shared().mainScreenBounds.width());
-    descLabel = ui::make<ui::Label>(ui::Rect{120, kSlotTop, screenWidth - 100, kSlotSide});
+    descLabel = ui::make<ui::Label>(ui::Rect{120, kPhotoSlotTop, screenWidth - 100, kSlotSide});
     descLabel->numberOfLines = 3;
     descLabel->font = ui::Font::system(13);
     addSubview(descLabel);
     for (std::size_t index = 0; index < kSlotCount; ++index) {
-        auto button = ui::make<ui::Button>(ui::Rect{kSlotX[index], kSlotTop, kSlotSide, kSlotSide});
+        auto button = ui::make<ui::Button>(ui::Rect{kSlotX[index], kPhotoSlotTop, kSlotSide, kSlotSide});
         button->tag = static_cast<int>(index);
         button->addTarget(ui::ControlEvent::TouchUpInside,
                           KMKit::weakCallback(this, std::function<void(KMAddPhotoView&, ui::Control&)>(

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr double kRowHeight = 28;
+constexpr double kReasonRowHeight = 28;
 constexpr double kRowGap = 10;
 constexpr double kButtonWidth = 100;
-constexpr double kButtonHeight = 35;
+constexpr double kCancelButtonHeight = 35;
 constexpr double kButtonTop = 250;
 constexpr double kReasonsTop = 100;
 constexpr double kReasonsHeight = 155;
@@ -91,7 +91,7 @@ void KMCancelOrderView::buildCard() {
     // Three equal gaps around the two buttons.
     const auto wholeWidth = static_cast<long>(width);
     auto cancel = ui::make<ui::Button>(
-        ui::Rect{static_cast<double>((wholeWidth - 200) / 3), kButtonTop, kButtonWidth, kButtonHeight});
+        ui::Rect{static_cast<double>((wholeWidth - 200) / 3), kButtonTop, kButtonWidth, kCancelButtonHeight});
     cancel->setTitle("取消");
     cancel->setTitleColor(ui::Color::blackColor());
     cancel->setBackgroundImage(imageWithColor(ui::Color::whiteColor()));
@@ -105,7 +105,7 @@ void KMCancelOrderView::buildCard() {
     card_->addSubview(cancel);
 
     auto confirm =
-        ui::make<ui::Button>(ui::Rect{(width - 200) / 1.5 + 100, kButtonTop, kButtonWidth, kButtonHeight});
+        ui::make<ui::Button>(ui::Rect{(width - 200) / 1.5 + 100, kButtonTop, kButtonWidth, kCancelButtonHeight});
     confirm->setTitle("确定");
     confirm->setTitleColor(ui::Color::whiteColor());
     confirm->setBackgroundImage(imageWithColor(ui::Color::rgba(0.314, 0.678, 0.557)));
@@ -126,7 +126,7 @@ void KMCancelOrderView::buildReasonRows() {
         }));
     double y = 0;
     for (std::size_t index = 0; index < titles.size(); ++index) {
-        auto row = ui::make<ui::Button>(ui::Rect{15, y, width - 30, kRowHeight});
+        auto row = ui::make<ui::Button>(ui::Rect{15, y, width - 30, kReasonRowHeight});
         row->tag = static_cast<int>(index);
         row->setTitle(titles[index]);
         row->setTitleColor(ui::Color::blackColor());
@@ -141,7 +141,7 @@ void KMCancelOrderView::buildReasonRows() {
         if (index + 1 < titles.size()) {
             addHairline(*scrollView_, y + 33, card_->bounds().width());
         } else {
-            auto field = ui::make<ui::TextField>(ui::Rect{80, y, width - 90, kRowHeight});
+            auto field = ui::make<ui::TextField>(ui::Rect{80, y, width - 90, kReasonRowHeight});
             field->hidden = true;
             field->font = ui::Font::system(14);
             field->layer.borderWidth = 0.5;
@@ -151,7 +151,7 @@ void KMCancelOrderView::buildReasonRows() {
             scrollView_->addSubview(field);
             otherReasonTextField = field;
         }
-        y = std::trunc(y + kRowHeight) + kRowGap;
+        y = std::trunc(y + kReasonRowHeight) + kRowGap;
     }
     scrollView_->setContentSize({width, y});
     reasonCount = static_cast<std::int32_t>(titles.size() - 1);

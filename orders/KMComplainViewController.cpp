@@ -33,7 +33,7 @@ std::vector<std::string> questionsOf(const std::optional<std::string>& texts) {
     return base::text::split(*texts, "|");
 }
 
-std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string textOrEmpty(const std::optional<std::string>& text) { return text.value_or(""); }
 
 }  // namespace
 
@@ -43,12 +43,12 @@ std::shared_ptr<KMComplainViewController> KMComplainViewController::create() {
 
 std::shared_ptr<KMComplainViewController> KMComplainViewController::create(const KMOrderDetailModel& order) {
     auto form = create();
-    form->orderid = base::text::integerValue(textOf(order.orderId));
-    form->server_items_desc = textOf(order.server_items_desc);
+    form->orderid = base::text::integerValue(textOrEmpty(order.orderId));
+    form->server_items_desc = textOrEmpty(order.server_items_desc);
     form->texts = questionsOf(order.complaint_texts);
     if (order.car) {
-        form->plate = textOf(order.car->plate);
-        form->brand = textOf(order.car->brand);
+        form->plate = textOrEmpty(order.car->plate);
+        form->brand = textOrEmpty(order.car->brand);
     }
     return form;
 }
@@ -63,7 +63,7 @@ void KMComplainViewController::setInitData(const boost::json::object& data) {
     const auto readAt = [&data](std::initializer_list<std::string> path) {
         std::optional<std::string> found;
         if (const auto* value = valueAtPath(data, std::vector<std::string>(path))) readText(found, *value);
-        return textOf(found);
+        return textOrEmpty(found);
     };
     server_items_desc = readAt({"order", "server_items_desc"});
     plate = readAt({"order", "car", "plate"});

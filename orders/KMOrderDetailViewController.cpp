@@ -28,9 +28,9 @@ namespace {
 
 constexpr std::int32_t kOrderForNow = 10;
 constexpr std::int32_t kReservation = 20;
-constexpr std::int32_t kStateAwaitingPayment = 20;
+constexpr std::int32_t kDetailStateAwaitingPayment = 20;
 constexpr const char* kCloseCall = "close";
-constexpr const char* kShareTitle = "上门洗车顶洁途";
+constexpr const char* kOrderShareTitle = "上门洗车顶洁途";
 
 }  // namespace
 
@@ -200,7 +200,7 @@ void KMOrderDetailViewController::cancelOrderWithReason(const std::optional<std:
     if (!orderDetail || !orderDetail->orderId) return;
     const std::string id = *orderDetail->orderId;
     const std::int32_t type = orderDetail->orderType;
-    if (type == kOrderForNow || (type == kReservation && orderDetail->stateCode == kStateAwaitingPayment)) {
+    if (type == kOrderForNow || (type == kReservation && orderDetail->stateCode == kDetailStateAwaitingPayment)) {
         showHUD();
         KMBFRequest::cancelOrderRequestWithResult(
             [weak = KMKit::weakSelf(this)](auto, const KMRequestError& error, const KMResponseData&) {
@@ -250,7 +250,7 @@ void KMOrderDetailViewController::onShowImage(ui::Control& sender) {
 void KMOrderDetailViewController::shareAction() {
     if (!orderDetail || !orderDetail->share) return;
     const auto& share = *orderDetail->share;
-    shareSheet = KMShareActionSheet::showShareWithTitle(kShareTitle, share.msg.value_or(""), ui::Image::named("Logo"),
+    shareSheet = KMShareActionSheet::showShareWithTitle(kOrderShareTitle, share.msg.value_or(""), ui::Image::named("Logo"),
                                                         share.url.value_or(""));
     if (shareSheet) shareSheet->shareDelegate = std::dynamic_pointer_cast<KMShareDelegate>(shared_from_this());
 }

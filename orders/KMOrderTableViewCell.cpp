@@ -10,12 +10,12 @@
 namespace {
 
 constexpr double kWidth = 320;
-constexpr std::int32_t kStateAwaitingPayment = 20;
+constexpr std::int32_t kCellStateAwaitingPayment = 20;
 constexpr std::int32_t kStateFinished = 70;
 constexpr const char* kCommentTitle = "评价";
 constexpr const char* kPayTitle = "支付";
 
-std::shared_ptr<ui::Label> addLabel(ui::View& parent, const ui::Rect& frame, unsigned fontSize) {
+std::shared_ptr<ui::Label> addCellLabel(ui::View& parent, const ui::Rect& frame, unsigned fontSize) {
     auto label = ui::make<ui::Label>(frame);
     label->font = KMKit::normalFontWithSize(fontSize);
     label->autoresizingMask = ui::Autoresizing::FlexibleWidth;
@@ -39,14 +39,14 @@ void KMOrderTableViewCell::init() {
     borderView->layer.borderWidth = 0.5;
     borderView->layer.borderColor = KMKit::tableSeparateColor();
     content->addSubview(borderView);
-    nameLabel = addLabel(*borderView, {10, 8, 180, 22}, 15);
-    stateLabel = addLabel(*borderView, {190, 8, 100, 22}, 15);
+    nameLabel = addCellLabel(*borderView, {10, 8, 180, 22}, 15);
+    stateLabel = addCellLabel(*borderView, {190, 8, 100, 22}, 15);
     stateLabel->textAlignment = ui::TextAlignment::Right;
     stateLabel->textColor = KMKit::greenTextColor();
-    serverItemLabel = addLabel(*borderView, {10, 38, 280, 20}, 14);
-    addressLabel = addLabel(*borderView, {10, 60, 280, 20}, 14);
-    dateLabel = addLabel(*borderView, {10, 82, 280, 20}, 14);
-    plateLabel = addLabel(*borderView, {10, 104, 280, 20}, 14);
+    serverItemLabel = addCellLabel(*borderView, {10, 38, 280, 20}, 14);
+    addressLabel = addCellLabel(*borderView, {10, 60, 280, 20}, 14);
+    dateLabel = addCellLabel(*borderView, {10, 82, 280, 20}, 14);
+    plateLabel = addCellLabel(*borderView, {10, 104, 280, 20}, 14);
 
     actionButton = ui::make<ui::Button>(ui::Rect{120, 133, 80, 30});
     actionButton->setTitle("查看详情");
@@ -75,7 +75,7 @@ void KMOrderTableViewCell::setOrder(const KMOrderInfoModel& order) {
     if (order.stateCode == kStateFinished && !order.rating) {
         commentButton->hidden = false;
         commentButton->setTitle(kCommentTitle);
-    } else if (order.stateCode == kStateAwaitingPayment) {
+    } else if (order.stateCode == kCellStateAwaitingPayment) {
         commentButton->hidden = false;
         commentButton->setTitle(kPayTitle);
     }

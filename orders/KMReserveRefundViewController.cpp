@@ -23,12 +23,12 @@
 namespace {
 
 constexpr double kBarHeight = 64;
-constexpr double kContentHeight = 387;
-constexpr const char* kGrey = "#666666FF";
+constexpr double kRefundContentHeight = 387;
+constexpr const char* kRefundGrey = "#666666FF";
 constexpr const char* kFeeNotice =
     "服务前因需要分配产能及准备物料，所以用户取消订单时洁途需收取一定的服务费来弥补成本损失。";
 
-std::string textAt(const boost::json::object& dict, const char* key) {
+std::string refundText(const boost::json::object& dict, const char* key) {
     std::optional<std::string> text;
     if (const auto* value = dict.if_contains(key)) KMJSONConvert::readText(text, *value);
     return text.value_or("");
@@ -106,22 +106,22 @@ void KMReserveRefundViewController::layoutContent() {
         scrollView->addSubview(row);
         return row;
     };
-    orderAmountView = item(0, "订单金额", textAt(refundDict, "order_amount_desc"));
+    orderAmountView = item(0, "订单金额", refundText(refundDict, "order_amount_desc"));
     orderRefundView = item(64, "服务费比例", rateText(refundDict));
-    orderRefundAmountView = item(128, "返还金额", textAt(refundDict, "order_refund_amount_desc"));
+    orderRefundAmountView = item(128, "返还金额", refundText(refundDict, "order_refund_amount_desc"));
     orderRefundAmountView->colorLine->hidden = true;
     scrollView->addSubview(ui::make<KMDividingView1>(ui::Rect{0, 197, width, 30}));
 
-    auto notice = addLabel(*scrollView, {10, 227, width - 20, 40}, 13, kGrey);
+    auto notice = addLabel(*scrollView, {10, 227, width - 20, 40}, 13, kRefundGrey);
     notice->numberOfLines = 0;
     notice->setText(kFeeNotice);
     addLabel(*scrollView, {10, 267, width - 20, 30}, 14, "#4a4a4aFF")->setText("服务费收取规则如下：");
-    auto rules = addLabel(*scrollView, {10, 297, width - 20, 60}, 13, kGrey);
+    auto rules = addLabel(*scrollView, {10, 297, width - 20, 60}, 13, kRefundGrey);
     rules->numberOfLines = 0;
-    rules->setText(textAt(refundDict, "reserve_refund_rule"));
+    rules->setText(refundText(refundDict, "reserve_refund_rule"));
 
     auto link = ui::make<ui::Label>(ui::Rect{10, 357, width - 20, 30});
-    ui::AttributedString text("详细请查询", {ui::Font::system(14), KMKit::colorWithHexString(kGrey), {}, {}, {}});
+    ui::AttributedString text("详细请查询", {ui::Font::system(14), KMKit::colorWithHexString(kRefundGrey), {}, {}, {}});
     text.append(ui::AttributedString(
         "预约服务协议", {ui::Font::system(14), KMKit::greenTextColor(), ui::UnderlineStyle::Single, {}, {}}));
     link->setAttributedText(text);
@@ -129,7 +129,7 @@ void KMReserveRefundViewController::layoutContent() {
     ui::addGestureRecognizer(*link, ui::TapGestureRecognizer::create(KMKit::weakCallback(
                                         this, [](KMReserveRefundViewController& self) { self.gestureTap(); })));
     scrollView->addSubview(link);
-    scrollView->setContentSize({width, kContentHeight});
+    scrollView->setContentSize({width, kRefundContentHeight});
 }
 
 void KMReserveRefundViewController::cancleOrSureBtnClick(ui::Control& sender) {
@@ -151,7 +151,7 @@ void KMReserveRefundViewController::sendRefund() {
 }
 
 void KMReserveRefundViewController::gestureTap() {
-    const auto page = KMBridgedWebViewController::initWithUrl(textAt(refundDict, "reserve_refund_protocol"));
+    const auto page = KMBridgedWebViewController::initWithUrl(refundText(refundDict, "reserve_refund_protocol"));
     if (const auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 

@@ -16,7 +16,7 @@ std::shared_ptr<ui::ImageView> picture(const char* name) {
     return view;
 }
 
-std::shared_ptr<ui::Label> label(const ui::Font& font, const ui::Color& color, ui::TextAlignment alignment) {
+std::shared_ptr<ui::Label> couponLabel(const ui::Font& font, const ui::Color& color, ui::TextAlignment alignment) {
     auto made = ui::make<ui::Label>();
     made->font = font;
     made->textColor = color;
@@ -61,11 +61,11 @@ void KMCouponDiscountCell::init() {
     for (const auto& view : {topImageView, bottomImageView, specialImageView, selectImageView}) baseView->addSubview(view);
 
     const ui::Color grey = KMKit::colorWithHexString(kFinePrintGrey);
-    titleLabel = label(ui::Font::boldSystem(20), KMKit::greenTextColor(), ui::TextAlignment::Left);
+    titleLabel = couponLabel(ui::Font::boldSystem(20), KMKit::greenTextColor(), ui::TextAlignment::Left);
     titleLabel->numberOfLines = 0;
-    priceLabel = label(ui::Font::boldSystem(18), KMKit::greenTextColor(), ui::TextAlignment::Right);
-    expiryLabel = label(KMKit::normalFontWithSize(12), grey, ui::TextAlignment::Left);
-    cityLabel = label(KMKit::normalFontWithSize(12), grey, ui::TextAlignment::Right);
+    priceLabel = couponLabel(ui::Font::boldSystem(18), KMKit::greenTextColor(), ui::TextAlignment::Right);
+    expiryLabel = couponLabel(KMKit::normalFontWithSize(12), grey, ui::TextAlignment::Left);
+    cityLabel = couponLabel(KMKit::normalFontWithSize(12), grey, ui::TextAlignment::Right);
     for (const auto& view : {titleLabel, priceLabel, expiryLabel, cityLabel}) baseView->addSubview(view);
 }
 

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kTextFontSize = 15;
+constexpr double kMarketingFontSize = 15;
 constexpr double kTextSideRoom = 120;   // the card's margins and logo beside the text
-constexpr double kMaxTextHeight = 1000;
+constexpr double kMarketingMaxTextHeight = 1000;
 constexpr int kMaxTextLines = 100;
 constexpr double kSmallestBox = 30;
 
@@ -55,7 +55,7 @@ void KMMarketingView::layoutMarketingView() {
     baseView->addSubview(messageBgImageView);
     htmlLabel = ui::make<ui::HTMLLabel>();
     htmlLabel->numberOfLines = 200;
-    htmlLabel->font = ui::Font::system(kTextFontSize);
+    htmlLabel->font = ui::Font::system(kMarketingFontSize);
     htmlLabel->setBackgroundColor(ui::Color::clearColor());
     messageBgImageView->addSubview(htmlLabel);
 
@@ -98,7 +98,7 @@ void KMMarketingView::showWithData(const KMMarketingModel& offer) {
 double KMMarketingView::sizeFitMessage() const {
     const auto window = ui::Window::keyWindow();
     const double width = (window ? window->bounds().width() : bounds().width()) - kTextSideRoom;
-    return ui::HTMLLabel::sizeOfHTML(htmlLabel->html(), ui::Font::system(kTextFontSize), {width, kMaxTextHeight}, kMaxTextLines)
+    return ui::HTMLLabel::sizeOfHTML(htmlLabel->html(), ui::Font::system(kMarketingFontSize), {width, kMarketingMaxTextHeight}, kMaxTextLines)
         .height;
 }
 

@@ -30,13 +30,13 @@ namespace {
 
 constexpr std::int64_t kAlipayPlatform = 1;
 constexpr std::int64_t kWeChatPlatform = 2;
-constexpr double kRowHeight = 40;
-constexpr double kCaptionWidth = 80;
-constexpr double kMargin = 15;
+constexpr double kOnlinePayRowHeight = 40;
+constexpr double kOnlinePayCaptionWidth = 80;
+constexpr double kOnlinePayMargin = 15;
 constexpr double kToggleSize = 40;
 constexpr double kPayButtonHeight = 44;
-constexpr const char* kTimeoutMessage = "追加服务的支付已超时，请您联系技师重新追加服务";
-constexpr const char* kCheckCall = "checkPayState";
+constexpr const char* kOnlinePayTimeoutMessage = "追加服务的支付已超时，请您联系技师重新追加服务";
+constexpr const char* kOnlinePayCheckCall = "checkPayState";
 constexpr const char* kLeaveCall = "viewWillPopback";
 constexpr const char* kSuccessCall = "gotoKMPayOrderViewController";
 
@@ -141,68 +141,68 @@ void KMOnlinePayViewController::viewDidLoad() {
 void KMOnlinePayViewController::buildViews() {
     const auto root = view();
     const double width = root->bounds().width();
-    const double valueX = kMargin + kCaptionWidth;
-    const double valueWidth = width - valueX - kMargin;
+    const double valueX = kOnlinePayMargin + kOnlinePayCaptionWidth;
+    const double valueWidth = width - valueX - kOnlinePayMargin;
     const auto caption = [&](double y, const char* text) {
-        return rowLabel(*root, {kMargin, y, kCaptionWidth, kRowHeight}, text);
+        return rowLabel(*root, {kOnlinePayMargin, y, kOnlinePayCaptionWidth, kOnlinePayRowHeight}, text);
     };
 
     caption(0, "订单编号");
-    OrderNumber = rowLabel(*root, {valueX, 0, valueWidth, kRowHeight});
-    serviceLabel = caption(kRowHeight, "服务项目");
-    serviceItem = rowLabel(*root, {valueX, kRowHeight, valueWidth, kRowHeight});
-    caption(2 * kRowHeight, "订单金额");
-    orderAmount = rowLabel(*root, {valueX, 2 * kRowHeight, valueWidth, kRowHeight});
+    OrderNumber = rowLabel(*root, {valueX, 0, valueWidth, kOnlinePayRowHeight});
+    serviceLabel = caption(kOnlinePayRowHeight, "服务项目");
+    serviceItem = rowLabel(*root, {valueX, kOnlinePayRowHeight, valueWidth, kOnlinePayRowHeight});
+    caption(2 * kOnlinePayRowHeight, "订单金额");
+    orderAmount = rowLabel(*root, {valueX, 2 * kOnlinePayRowHeight, valueWidth, kOnlinePayRowHeight});
 
-    caption(3 * kRowHeight, "押金余额");
-    walletBalance = rowLabel(*root, {valueX, 3 * kRowHeight, 80, kRowHeight});
-    useWallet = rowLabel(*root, {valueX + 80, 3 * kRowHeight, valueWidth - 80 - kToggleSize, kRowHeight});
-    selectWallet = toggle(*root, {width - kMargin - kToggleSize, 3 * kRowHeight, kToggleSize, kToggleSize});
+    caption(3 * kOnlinePayRowHeight, "押金余额");
+    walletBalance = rowLabel(*root, {valueX, 3 * kOnlinePayRowHeight, 80, kOnlinePayRowHeight});
+    useWallet = rowLabel(*root, {valueX + 80, 3 * kOnlinePayRowHeight, valueWidth - 80 - kToggleSize, kOnlinePayRowHeight});
+    selectWallet = toggle(*root, {width - kOnlinePayMargin - kToggleSize, 3 * kOnlinePayRowHeight, kToggleSize, kToggleSize});
     selectWallet->addTarget(ui::ControlEvent::TouchUpInside,
                             KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.isSelectWalletAction(); }));
 
     // The bonus row lies under the block below, which covers it when moved up.
-    caption(4 * kRowHeight, "奖励金");
-    bonusLabel = rowLabel(*root, {valueX, 4 * kRowHeight, valueWidth - kToggleSize, kRowHeight});
-    useBonus = toggle(*root, {width - kMargin - kToggleSize, 4 * kRowHeight, kToggleSize, kToggleSize});
+    caption(4 * kOnlinePayRowHeight, "奖励金");
+    bonusLabel = rowLabel(*root, {valueX, 4 * kOnlinePayRowHeight, valueWidth - kToggleSize, kOnlinePayRowHeight});
+    useBonus = toggle(*root, {width - kOnlinePayMargin - kToggleSize, 4 * kOnlinePayRowHeight, kToggleSize, kToggleSize});
     useBonus->addTarget(ui::ControlEvent::TouchUpInside,
                         KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.isSelectBonusAction(); }));
 
-    isUseBonesView = ui::make<ui::View>(ui::Rect{0, 5 * kRowHeight, width, 300});
+    isUseBonesView = ui::make<ui::View>(ui::Rect{0, 5 * kOnlinePayRowHeight, width, 300});
     isUseBonesView->setBackgroundColor(KMKit::tableBgColor());
     root->addSubview(isUseBonesView);
     auto& block = *isUseBonesView;
-    rowLabel(block, {kMargin, 0, kCaptionWidth, kRowHeight}, "还需支付");
-    needPay = rowLabel(block, {valueX, 0, valueWidth, kRowHeight});
+    rowLabel(block, {kOnlinePayMargin, 0, kOnlinePayCaptionWidth, kOnlinePayRowHeight}, "还需支付");
+    needPay = rowLabel(block, {valueX, 0, valueWidth, kOnlinePayRowHeight});
     needPay->textColor = KMKit::colorWithHexString("#EF414DFF");
 
-    selectAgreement = toggle(block, {kMargin - 10, kRowHeight, kToggleSize, kToggleSize});
+    selectAgreement = toggle(block, {kOnlinePayMargin - 10, kOnlinePayRowHeight, kToggleSize, kToggleSize});
     selectAgreement->addTarget(ui::ControlEvent::TouchUpInside,
                                KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.isSelectAgreementAction(); }));
-    agreementDetail = ui::make<ui::Button>(ui::Rect{kMargin + kToggleSize - 10, kRowHeight, width - 2 * kMargin - kToggleSize, kRowHeight});
+    agreementDetail = ui::make<ui::Button>(ui::Rect{kOnlinePayMargin + kToggleSize - 10, kOnlinePayRowHeight, width - 2 * kOnlinePayMargin - kToggleSize, kOnlinePayRowHeight});
     agreementDetail->setTitleFont(KMKit::normalFontWithSize(14));
     agreementDetail->setTitleColor(KMKit::mainColor());
     agreementDetail->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     agreementDetail->addTarget(ui::ControlEvent::TouchUpInside,
                                KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.checkAgreement(); }));
     block.addSubview(agreementDetail);
-    agreementLine = ui::make<ui::View>(ui::Rect{0, 2 * kRowHeight, width, 0.5});
+    agreementLine = ui::make<ui::View>(ui::Rect{0, 2 * kOnlinePayRowHeight, width, 0.5});
     agreementLine->setBackgroundColor(KMKit::tableSeparateColor());
     block.addSubview(agreementLine);
 
-    payCountdownLabel = rowLabel(block, {kMargin, 2 * kRowHeight + 5, width - 2 * kMargin, 30});
+    payCountdownLabel = rowLabel(block, {kOnlinePayMargin, 2 * kOnlinePayRowHeight + 5, width - 2 * kOnlinePayMargin, 30});
     payCountdownLabel->textAlignment = ui::TextAlignment::Center;
 
-    double y = 3 * kRowHeight + 10;
-    alipay = payButton(block, {kMargin, y, width - 2 * kMargin, kPayButtonHeight}, "支付宝支付");
+    double y = 3 * kOnlinePayRowHeight + 10;
+    alipay = payButton(block, {kOnlinePayMargin, y, width - 2 * kOnlinePayMargin, kPayButtonHeight}, "支付宝支付");
     alipay->addTarget(ui::ControlEvent::TouchUpInside,
                       KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.selectAlipay(); }));
     y += kPayButtonHeight + 10;
-    weChatPay = payButton(block, {kMargin, y, width - 2 * kMargin, kPayButtonHeight}, "微信支付");
+    weChatPay = payButton(block, {kOnlinePayMargin, y, width - 2 * kOnlinePayMargin, kPayButtonHeight}, "微信支付");
     weChatPay->addTarget(ui::ControlEvent::TouchUpInside,
                          KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.selectWeChat(); }));
     y += kPayButtonHeight + 10;
-    walletPay = payButton(block, {kMargin, y, width - 2 * kMargin, kPayButtonHeight}, "余额支付");
+    walletPay = payButton(block, {kOnlinePayMargin, y, width - 2 * kOnlinePayMargin, kPayButtonHeight}, "余额支付");
     walletPay->addTarget(ui::ControlEvent::TouchUpInside,
                          KMKit::weakCallback(this, [](KMOnlinePayViewController& self) { self.selectWalletPay(); }));
 }
@@ -377,7 +377,7 @@ void KMOnlinePayViewController::checkAfterReload() {
 
 void KMOnlinePayViewController::leaveLater() {
     // The screen is leaving: a check waiting for its moment would show its outcome over the orders tab.
-    base::DelayedCalls::cancel(this, kCheckCall);
+    base::DelayedCalls::cancel(this, kOnlinePayCheckCall);
     checkAfterReload_ = false;
     base::DelayedCalls::perform(this, kLeaveCall, kLeaveDelay, [weak = KMKit::weakSelf(this)] {
         if (const auto self = weak.lock()) self->viewWillPopback();
@@ -450,8 +450,8 @@ void KMOnlinePayViewController::onPayResult(bool) {
     dropPayManager();
     if (timeoutAlertView) timeoutAlertView->hide();
     stopTimer();
-    base::DelayedCalls::cancel(this, kCheckCall);
-    base::DelayedCalls::perform(this, kCheckCall, kCheckDelay, [weak = KMKit::weakSelf(this)] {
+    base::DelayedCalls::cancel(this, kOnlinePayCheckCall);
+    base::DelayedCalls::perform(this, kOnlinePayCheckCall, kCheckDelay, [weak = KMKit::weakSelf(this)] {
         const auto self = weak.lock();
         if (!self) return;
         // A check still running asked before the payment ended: this one follows its answer.
@@ -465,7 +465,7 @@ void KMOnlinePayViewController::onPayResult(bool) {
 
 void KMOnlinePayViewController::checkPayState() {
     if (paid_ || checkRunning_) return;
-    base::DelayedCalls::cancel(this, kCheckCall);
+    base::DelayedCalls::cancel(this, kOnlinePayCheckCall);
     // Amounts being reloaded: the check follows their answer, so the two never share the
     // loading indicator and a restarted count-down is stopped again by the check.
     if (reloadRunning_) {
@@ -570,7 +570,7 @@ void KMOnlinePayViewController::timeTick() {
 }
 
 void KMOnlinePayViewController::showTimeoutAlert() {
-    timeoutAlertView = KMAlertView::create("提示", kTimeoutMessage, std::weak_ptr<KMAlertViewDelegate>(KMKit::weakSelf(this)),
+    timeoutAlertView = KMAlertView::create("提示", kOnlinePayTimeoutMessage, std::weak_ptr<KMAlertViewDelegate>(KMKit::weakSelf(this)),
                                     {"我知道了"});
     timeoutAlertView->show();
 }

@@ -44,7 +44,7 @@ std::int64_t integerOf(const boost::json::value* value) {
     return 0;
 }
 
-std::string textOf(const boost::json::object& info, const char* key) {
+std::string infoText(const boost::json::object& info, const char* key) {
     const auto* value = info.if_contains(key);
     const auto* text = value ? value->if_string() : nullptr;
     return text ? std::string(*text) : std::string();
@@ -66,20 +66,20 @@ std::shared_ptr<KMPayManager> KMPayManager::initWithAlipayInfo(const boost::json
 std::shared_ptr<KMPayManager> KMPayManager::initWithWXInfo(const boost::json::value& info) {
     const auto* fields = info.if_object();
     if (!fields) return nullptr;
-    const std::string appId = textOf(*fields, "appid");
+    const std::string appId = infoText(*fields, "appid");
     if (!isURLScheme(appId)) return nullptr;
     std::shared_ptr<KMPayManager> manager(new KMPayManager());
     if (const auto application = AppDelegate::shared()) application->setWxSchema(appId);
     auto& wechat = sdk::WeChat::shared();
     wechat.registerApp(appId);
     sdk::WXPayReq request;
-    request.partnerId = textOf(*fields, "partnerid");
-    request.prepayId = textOf(*fields, "prepayid");
-    request.nonceStr = textOf(*fields, "noncestr");
+    request.partnerId = infoText(*fields, "partnerid");
+    request.prepayId = infoText(*fields, "prepayid");
+    request.nonceStr = infoText(*fields, "noncestr");
     request.timeStamp = static_cast<std::uint32_t>(
         std::clamp<std::int64_t>(integerOf(fields->if_contains("timestamp")), 0, std::numeric_limits<std::uint32_t>::max()));
-    request.package = textOf(*fields, "package");
-    request.sign = textOf(*fields, "sign");
+    request.package = infoText(*fields, "package");
+    request.sign = infoText(*fields, "sign");
     wechat.sendPayReq(request);
     manager->observe(kWeChatResult, &KMPayManager::wxResponse);
     return manager;

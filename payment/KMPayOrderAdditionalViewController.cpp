@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kAdditionalMargin = 15;
 constexpr double kLineYs[] = {40, 55.5, 96, 136.5, 177};
 
 }  // namespace
@@ -42,7 +42,7 @@ void KMPayOrderAdditionalViewController::layoutView() {
     }
 
     const auto line = [&](double y, const char* format, const std::optional<std::string>& value) {
-        auto label = ui::make<ui::Label>(ui::Rect{kMargin, y, width - 2 * kMargin, 40});
+        auto label = ui::make<ui::Label>(ui::Rect{kAdditionalMargin, y, width - 2 * kAdditionalMargin, 40});
         label->font = KMKit::normalFontWithSize(16);
         label->setText(fmt::sprintf(format, value.value_or("")));
         block->addSubview(label);

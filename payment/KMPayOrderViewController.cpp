@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr double kMargin = 15;
-constexpr double kRowHeight = 40;
-constexpr double kCaptionWidth = 80;
+constexpr double kPayOrderMargin = 15;
+constexpr double kPayOrderRowHeight = 40;
+constexpr double kPayOrderCaptionWidth = 80;
 constexpr std::size_t kHeadingTimeAt = 5;   // after "洗车员预计"
 constexpr const char* kLoadCall = "loadData";
 
@@ -60,34 +60,34 @@ void KMPayOrderViewController::buildViews() {
     const auto root = view();
     root->setBackgroundColor(KMKit::tableBgColor());
     const double width = root->bounds().width();
-    const double valueX = kMargin + kCaptionWidth;
-    const double valueWidth = width - valueX - kMargin;
+    const double valueX = kPayOrderMargin + kPayOrderCaptionWidth;
+    const double valueWidth = width - valueX - kPayOrderMargin;
 
     // The blocks start a shift lower; the page moves them up at load.
     orderTitleView = block(*root, {0, kBlockShift, width, 90});
-    orderTitle = label(*orderTitleView, {kMargin, 10, width - 2 * kMargin, 30}, "您的洗车订单已提交成功", 17);
+    orderTitle = label(*orderTitleView, {kPayOrderMargin, 10, width - 2 * kPayOrderMargin, 30}, "您的洗车订单已提交成功", 17);
     orderTitle->textAlignment = ui::TextAlignment::Center;
-    orderSubTitle = label(*orderTitleView, {kMargin, 40, width - 2 * kMargin, 20}, "请保持电话畅通", 13);
+    orderSubTitle = label(*orderTitleView, {kPayOrderMargin, 40, width - 2 * kPayOrderMargin, 20}, "请保持电话畅通", 13);
     orderSubTitle->textAlignment = ui::TextAlignment::Center;
-    orderRemindLabel = label(*orderTitleView, {kMargin, 60, width - 2 * kMargin, 20}, "洗车员到达后会电话联系您", 13);
+    orderRemindLabel = label(*orderTitleView, {kPayOrderMargin, 60, width - 2 * kPayOrderMargin, 20}, "洗车员到达后会电话联系您", 13);
     orderRemindLabel->textAlignment = ui::TextAlignment::Center;
 
-    orderDetailView = block(*root, {0, kBlockShift + 100, width, 4 * kRowHeight});
+    orderDetailView = block(*root, {0, kBlockShift + 100, width, 4 * kPayOrderRowHeight});
     auto& facts = *orderDetailView;
-    label(facts, {kMargin, 0, kCaptionWidth, kRowHeight}, "订单编号");
-    orderNumberLabel = label(facts, {valueX, 0, valueWidth, kRowHeight}, "");
-    label(facts, {kMargin, kRowHeight, kCaptionWidth, kRowHeight}, "服务车辆");
-    orderCarType = label(facts, {valueX, kRowHeight, valueWidth, kRowHeight}, "");
-    orderServerTitle = label(facts, {kMargin, 2 * kRowHeight, kCaptionWidth, kRowHeight}, "服务项目");
-    orderServerItemLabel = label(facts, {valueX, 2 * kRowHeight, valueWidth, kRowHeight}, "");
-    orderTimeTitle = label(facts, {kMargin, 3 * kRowHeight, kCaptionWidth, kRowHeight}, "预计到达");
-    orderTimeLabel = label(facts, {valueX, 3 * kRowHeight, valueWidth, kRowHeight}, "");
+    label(facts, {kPayOrderMargin, 0, kPayOrderCaptionWidth, kPayOrderRowHeight}, "订单编号");
+    orderNumberLabel = label(facts, {valueX, 0, valueWidth, kPayOrderRowHeight}, "");
+    label(facts, {kPayOrderMargin, kPayOrderRowHeight, kPayOrderCaptionWidth, kPayOrderRowHeight}, "服务车辆");
+    orderCarType = label(facts, {valueX, kPayOrderRowHeight, valueWidth, kPayOrderRowHeight}, "");
+    orderServerTitle = label(facts, {kPayOrderMargin, 2 * kPayOrderRowHeight, kPayOrderCaptionWidth, kPayOrderRowHeight}, "服务项目");
+    orderServerItemLabel = label(facts, {valueX, 2 * kPayOrderRowHeight, valueWidth, kPayOrderRowHeight}, "");
+    orderTimeTitle = label(facts, {kPayOrderMargin, 3 * kPayOrderRowHeight, kPayOrderCaptionWidth, kPayOrderRowHeight}, "预计到达");
+    orderTimeLabel = label(facts, {valueX, 3 * kPayOrderRowHeight, valueWidth, kPayOrderRowHeight}, "");
 
     orderShareRemindView = ui::make<ui::View>(ui::Rect{0, kBlockShift + 270, width, 60});
     root->addSubview(orderShareRemindView);
     orderRemindView = block(*orderShareRemindView, {0, 0, width, 30});
-    label(*orderRemindView, {kMargin, 0, width - 2 * kMargin, 30}, "请在预约时间内保持电话畅通", 13);
-    finishedButton = ui::make<ui::Button>(ui::Rect{kMargin, 45, width - 2 * kMargin, 44});
+    label(*orderRemindView, {kPayOrderMargin, 0, width - 2 * kPayOrderMargin, 30}, "请在预约时间内保持电话畅通", 13);
+    finishedButton = ui::make<ui::Button>(ui::Rect{kPayOrderMargin, 45, width - 2 * kPayOrderMargin, 44});
     finishedButton->addTarget(ui::ControlEvent::TouchUpInside,
                               KMKit::weakCallback(this, [](KMPayOrderViewController& self) { self.finishedAction(); }));
     orderShareRemindView->addSubview(finishedButton);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int64_t kCodeSeconds = 60;            // a new code may be asked for after this
 constexpr std::int64_t kCodeValidSeconds = 10 * 60;  // a code logs in for this long
-constexpr const char* kSessionCookie = "KMSESSION";
+constexpr const char* kAccountSessionCookie = "KMSESSION";
 
 // A mobile number: digits only, 11 of them.
 std::string mobileIn(const SandboxCall& call, const std::string& key) {
@@ -99,7 +99,7 @@ std::vector<SandboxRoute> accountRoutes() {
              // A new log-in replaces the session the phone held.
              if (!call.sessionToken.empty()) call.store.endSession(call.sessionToken);
              const std::string token = call.store.startSession(user);
-             call.setCookies.push_back(std::string(kSessionCookie) + "=" + token + "; Path=/; HttpOnly");
+             call.setCookies.push_back(std::string(kAccountSessionCookie) + "=" + token + "; Path=/; HttpOnly");
              call.userId = user;
              return profileAnswer(call, user);
          }},
@@ -107,7 +107,7 @@ std::vector<SandboxRoute> accountRoutes() {
          [](SandboxCall& call) {
              call.user();
              call.store.endSession(call.sessionToken);
-             call.setCookies.push_back(std::string(kSessionCookie).append("=; Path=/; Max-Age=0"));
+             call.setCookies.push_back(std::string(kAccountSessionCookie).append("=; Path=/; Max-Age=0"));
              return ok();
          }},
         {"POST", "third_party/api/user/profile", [](SandboxCall& call) { return profileAnswer(call, call.user()); }},

@@ -21,8 +21,6 @@ constexpr double kDay = 24 * kHour;
 constexpr double kChinaOffset = 8 * kHour;   // the service's clock: dates are named in UTC+8
 constexpr std::int64_t kLatestTime = 4102444800;   // 2100-01-01: a reserved slot's times lie before it
 constexpr std::size_t kLargestPictureCount = 4;
-constexpr std::int64_t kAwaitingPayment = 20;
-constexpr std::int64_t kPaid = 30;
 
 using seedvalue::array;
 using seedvalue::number;

@@ -14,8 +14,6 @@ namespace sandbox {
 
 namespace {
 
-constexpr std::int64_t kAwaitingPayment = 20;
-constexpr std::int64_t kPaid = 30;
 constexpr std::int64_t kAlipay = 1;
 constexpr std::int64_t kWeixin = 2;
 constexpr std::int64_t kRemainSeconds = 15 * 60;

@@ -16,9 +16,6 @@ namespace sandbox {
 
 namespace {
 
-constexpr std::int64_t kAwaitingPayment = 20;
-constexpr std::int64_t kPaid = 30;
-
 void refuseOtherThan(const httplib::Request& request, const char* method) {
     if (request.method != method) throw SandboxError(codes::kWrongMethod, std::string("只接受 ") + method, 405);
 }

@@ -19,6 +19,10 @@ namespace sandbox {
 
 struct Upload;
 
+// The order states that paying moves between (the seed's state list names them all).
+inline constexpr std::int64_t kAwaitingPayment = 20;
+inline constexpr std::int64_t kPaid = 30;
+
 // Where the sandbox is reached: its own origin, the API base under it and the web pages' host.
 struct SandboxAddresses {
     std::string origin;    // "http://127.0.0.1:<port>/"

@@ -24,4 +24,9 @@ std::optional<std::string> scalarText(const boost::json::value& value) {
     return numberText(value);
 }
 
+std::string textAt(const boost::json::object& object, const char* key) {
+    const boost::json::value* value = object.if_contains(key);
+    return value ? scalarText(*value).value_or("") : "";
+}
+
 }  // namespace KMJSONText

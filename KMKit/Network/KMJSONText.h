@@ -15,4 +15,7 @@ std::optional<std::string> numberText(const boost::json::value& value);
 // false "0", null "". Arrays and objects have no text of their own.
 std::optional<std::string> scalarText(const boost::json::value& value);
 
+// The scalarText of object[key]; "" when the key is missing or its value has no text.
+std::string textAt(const boost::json::object& object, const char* key);
+
 }  // namespace KMJSONText

@@ -8,24 +8,15 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ViewController.h"
 
-namespace {
-
-std::string textOf(const boost::json::object& data, const char* key) {
-    const boost::json::value* value = data.if_contains(key);
-    return value ? KMJSONText::scalarText(*value).value_or("") : "";
-}
-
-}  // namespace
-
 void KMHeadBridgeAction::startCommand(const KMPageRelay::Data& data) {
     const auto screen = getCurrentViewController();
     const boost::json::object* input = inputObject(data);
     if (screen && input) {
-        const std::string type = textOf(*input, "type");
+        const std::string type = KMJSONText::textAt(*input, "type");
         if (type == "title") {
-            screen->setTitle(textOf(*input, "text"));
+            screen->setTitle(KMJSONText::textAt(*input, "text"));
         } else if (type == "right") {
-            const std::string text = base::text::trim(textOf(*input, "text"));
+            const std::string text = base::text::trim(KMJSONText::textAt(*input, "text"));
             if (text.empty()) {
                 screen->navigationItem.setRightBarButtonItem(nullptr);
             } else {

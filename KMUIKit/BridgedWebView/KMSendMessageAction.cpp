@@ -6,15 +6,6 @@
 #include "KMUIKit/KMToast.h"
 #include "KMUIKit/WeakSelf.h"
 
-namespace {
-
-std::string textOf(const boost::json::object& data, const char* key) {
-    const boost::json::value* value = data.if_contains(key);
-    return value ? KMJSONText::scalarText(*value).value_or("") : "";
-}
-
-}  // namespace
-
 void KMSendMessageAction::startCommand(const KMPageRelay::Data& data) {
     const boost::json::object* input = inputObject(data);
     const boost::json::value* inner = input ? input->if_contains("data") : nullptr;
@@ -28,8 +19,8 @@ void KMSendMessageAction::openComposer(const boost::json::object& message) {
     if (!screen) return;   // nothing to show the composer over
     auto composer = device::SmsComposer::create();
     // Without a number the user picks the recipient in the composer.
-    if (std::string number = textOf(message, "sms_num"); !number.empty()) composer->recipients = {std::move(number)};
-    composer->body = textOf(message, "sms_content");
+    if (std::string number = KMJSONText::textAt(message, "sms_num"); !number.empty()) composer->recipients = {std::move(number)};
+    composer->body = KMJSONText::textAt(message, "sms_content");
     composer->messageComposeDelegate = KMKit::weakSelf(this);
     safeObject = std::static_pointer_cast<KMSendMessageAction>(shared_from_this());
     screen->presentViewController(composer, true);

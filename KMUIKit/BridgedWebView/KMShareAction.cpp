@@ -7,15 +7,6 @@
 #include "KMUIKit/WeakSelf.h"
 #include "platform/ui/Image.h"
 
-namespace {
-
-std::string textOf(const boost::json::object& data, const char* key) {
-    const boost::json::value* value = data.if_contains(key);
-    return value ? KMJSONText::scalarText(*value).value_or("") : "";
-}
-
-}  // namespace
-
 void KMShareAction::startCommand(const KMPageRelay::Data& data) {
     const boost::json::object* input = inputObject(data);
     if (!input) {
@@ -26,8 +17,8 @@ void KMShareAction::startCommand(const KMPageRelay::Data& data) {
     // A sheet still open from an earlier command no longer answers: the answer belongs to
     // the newest command.
     if (shareSheet) shareSheet->shareDelegate.reset();
-    shareSheet = KMShareActionSheet::showShareWithTitle(textOf(*input, "title"), textOf(*input, "message"),
-                                                        ui::Image::named("Logo"), textOf(*input, "url"));
+    shareSheet = KMShareActionSheet::showShareWithTitle(KMJSONText::textAt(*input, "title"), KMJSONText::textAt(*input, "message"),
+                                                        ui::Image::named("Logo"), KMJSONText::textAt(*input, "url"));
     shareSheet->shareDelegate = KMKit::weakSelf(this);
 }
 

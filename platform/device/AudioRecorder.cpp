@@ -17,7 +17,7 @@ struct MicrophoneState {
     bool failNextCreation = false;
 };
 
-MicrophoneState& state() {
+MicrophoneState& microphoneState() {
     static base::SharedValue<MicrophoneState> instance;
     return *instance;
 }
@@ -45,8 +45,8 @@ std::shared_ptr<AudioRecorder> AudioRecorder::create(const std::filesystem::path
         if (error) *error = reason;
         return std::shared_ptr<AudioRecorder>();
     };
-    if (state().failNextCreation) {
-        state().failNextCreation = false;
+    if (microphoneState().failNextCreation) {
+        microphoneState().failNextCreation = false;
         return fail("the recorder could not be created");
     }
     if (settings.floatSamples || settings.bigEndian || !settings.interleaved || pcmSubtype(settings.bitDepth) == 0 ||
@@ -86,7 +86,7 @@ bool AudioRecorder::writeFile(double seconds) const {
     SNDFILE* file = sf_open(path_.c_str(), SFM_WRITE, &info);
     if (!file) return false;
     // A tone as loud as the microphone's peak level.
-    const double amplitude = std::pow(10.0, 0.05 * state().peakDecibels);
+    const double amplitude = std::pow(10.0, 0.05 * microphoneState().peakDecibels);
     const auto frames = static_cast<sf_count_t>(seconds * settings_.sampleRate);
     std::vector<double> samples(static_cast<std::size_t>(frames) * static_cast<std::size_t>(info.channels));
     for (sf_count_t frame = 0; frame < frames; ++frame) {
@@ -106,15 +106,15 @@ bool AudioRecorder::deleteRecording() {
 }
 
 void AudioRecorder::updateMeters() {
-    meteredPeak_ = settings_.meteringEnabled && recording_ ? state().peakDecibels : -160;
+    meteredPeak_ = settings_.meteringEnabled && recording_ ? microphoneState().peakDecibels : -160;
 }
 
 double AudioRecorder::peakPowerForChannel(int channel) const {
     return channel >= 0 && channel < settings_.numberOfChannels ? meteredPeak_ : -160;
 }
 
-void AudioRecorder::setMicrophonePeakPower(double decibels) { state().peakDecibels = decibels; }
+void AudioRecorder::setMicrophonePeakPower(double decibels) { microphoneState().peakDecibels = decibels; }
 
-void AudioRecorder::failNextCreation() { state().failNextCreation = true; }
+void AudioRecorder::failNextCreation() { microphoneState().failNextCreation = true; }
 
 }  // namespace device

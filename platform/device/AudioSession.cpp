@@ -11,7 +11,7 @@ struct SessionState {
     bool active = false;
 };
 
-SessionState& state() {
+SessionState& sessionState() {
     static base::SharedValue<SessionState> instance;
     return *instance;
 }
@@ -19,21 +19,21 @@ SessionState& state() {
 }  // namespace
 
 bool AudioSession::setCategory(AudioCategory category) {
-    if (!state().available) return false;
-    state().category = category;
+    if (!sessionState().available) return false;
+    sessionState().category = category;
     return true;
 }
 
 bool AudioSession::setActive(bool active) {
-    if (!state().available) return false;
-    state().active = active;
+    if (!sessionState().available) return false;
+    sessionState().active = active;
     return true;
 }
 
-AudioCategory AudioSession::category() { return state().category; }
+AudioCategory AudioSession::category() { return sessionState().category; }
 
-bool AudioSession::isActive() { return state().active; }
+bool AudioSession::isActive() { return sessionState().active; }
 
-void AudioSession::setAvailable(bool available) { state().available = available; }
+void AudioSession::setAvailable(bool available) { sessionState().available = available; }
 
 }  // namespace device

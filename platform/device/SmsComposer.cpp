@@ -10,14 +10,14 @@
 namespace device {
 namespace {
 
-struct DeviceState {
+struct ComposerState {
     bool canSendText = true;
     ScreenTracker<SmsComposer> composers;
     std::vector<ComposedMessage> shownMessages;
 };
 
-DeviceState& state() {
-    static base::SharedValue<DeviceState> instance;
+ComposerState& composerState() {
+    static base::SharedValue<ComposerState> instance;
     return *instance;
 }
 
@@ -25,20 +25,20 @@ DeviceState& state() {
 
 std::shared_ptr<SmsComposer> SmsComposer::create() {
     auto composer = ui::make<SmsComposer>();
-    state().composers.add(composer);
+    composerState().composers.add(composer);
     return composer;
 }
 
-bool SmsComposer::canSendText() { return state().canSendText; }
+bool SmsComposer::canSendText() { return composerState().canSendText; }
 
-void SmsComposer::setCanSendText(bool canSend) { state().canSendText = canSend; }
+void SmsComposer::setCanSendText(bool canSend) { composerState().canSendText = canSend; }
 
-std::shared_ptr<SmsComposer> SmsComposer::shown() { return state().composers.shown(); }
+std::shared_ptr<SmsComposer> SmsComposer::shown() { return composerState().composers.shown(); }
 
-std::vector<ComposedMessage> SmsComposer::composed() { return state().shownMessages; }
+std::vector<ComposedMessage> SmsComposer::composed() { return composerState().shownMessages; }
 
 void SmsComposer::viewDidLoad() {
-    state().shownMessages.push_back({recipients, body});
+    composerState().shownMessages.push_back({recipients, body});
     const double width = view()->bounds().width();
     auto to = ui::make<ui::Label>(ui::Rect{10, 20, width - 20, 44});
     to->setText(base::text::join(recipients, ", "));

@@ -31,12 +31,12 @@ int& snapshots() {
 }
 
 constexpr double kTileSize = 256;
-constexpr double kMaxLatitude = 85.05112878;
+constexpr double kMercatorMaxLatitude = 85.05112878;
 constexpr double kDegrees = 180 / std::numbers::pi;
 
 // A coordinate on the world plane of the given width, origin at the north-west corner.
 ui::Point project(device::Coordinate c, double world) {
-    const double latitude = std::clamp(c.latitude, -kMaxLatitude, kMaxLatitude) / kDegrees;
+    const double latitude = std::clamp(c.latitude, -kMercatorMaxLatitude, kMercatorMaxLatitude) / kDegrees;
     const double x = (c.longitude + 180) / 360 * world;
     const double y = (1 - std::log(std::tan(latitude) + 1 / std::cos(latitude)) / std::numbers::pi) / 2 * world;
     return {x, y};
@@ -45,7 +45,7 @@ ui::Point project(device::Coordinate c, double world) {
 device::Coordinate unproject(ui::Point p, double world) {
     const double longitude = p.x / world * 360 - 180;
     const double latitude = std::atan(std::sinh(std::numbers::pi * (1 - 2 * p.y / world))) * kDegrees;
-    return {std::clamp(latitude, -kMaxLatitude, kMaxLatitude), longitude};
+    return {std::clamp(latitude, -kMercatorMaxLatitude, kMercatorMaxLatitude), longitude};
 }
 
 }  // namespace

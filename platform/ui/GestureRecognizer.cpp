@@ -8,15 +8,15 @@
 namespace ui {
 namespace {
 
-using Registry = std::map<std::weak_ptr<const View>, std::vector<std::shared_ptr<GestureRecognizer>>, std::owner_less<>>;
+using RecognizerRegistry = std::map<std::weak_ptr<const View>, std::vector<std::shared_ptr<GestureRecognizer>>, std::owner_less<>>;
 
 // The recognisers of every view. Entries of views that are gone are dropped on the next change.
-Registry& registry() {
-    static base::SharedValue<Registry> instance;
+RecognizerRegistry& recognizerRegistry() {
+    static base::SharedValue<RecognizerRegistry> instance;
     return *instance;
 }
 
-void dropExpired(Registry& entries) {
+void dropExpired(RecognizerRegistry& entries) {
     std::erase_if(entries, [](const auto& entry) { return entry.first.expired(); });
 }
 
@@ -72,14 +72,14 @@ void GestureRecognizer::setState(GestureState state) {
 void addGestureRecognizer(View& view, std::shared_ptr<GestureRecognizer> recognizer) {
     if (!recognizer) return;
     if (auto previous = recognizer->view()) removeGestureRecognizer(*previous, recognizer);
-    auto& entries = registry();
+    auto& entries = recognizerRegistry();
     dropExpired(entries);
     recognizer->view_ = view.weak_from_this();
     entries[view.weak_from_this()].push_back(std::move(recognizer));
 }
 
 void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer>& recognizer) {
-    auto& entries = registry();
+    auto& entries = recognizerRegistry();
     auto it = entries.find(view.weak_from_this());
     if (it == entries.end()) return;
     std::erase(it->second, recognizer);
@@ -88,7 +88,7 @@ void removeGestureRecognizer(View& view, const std::shared_ptr<GestureRecognizer
 }
 
 std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers(const View& view) {
-    auto& entries = registry();
+    auto& entries = recognizerRegistry();
     auto it = entries.find(view.weak_from_this());
     if (it == entries.end() || it->first.expired()) return {};
     return it->second;

@@ -14,15 +14,15 @@ namespace ui {
 namespace {
 
 // The names known from the manifest of the current resource directory, plus registered ones.
-struct Registry {
+struct ImageRegistry {
     std::string loadedFrom;
     bool loaded = false;
     std::map<std::string, Size> manifest;
     std::map<std::string, Size> registered;
 };
 
-Registry& registry() {
-    static base::SharedValue<Registry> instance;
+ImageRegistry& imageRegistry() {
+    static base::SharedValue<ImageRegistry> instance;
     return *instance;
 }
 
@@ -48,7 +48,7 @@ std::map<std::string, Size> readManifest(const std::filesystem::path& path) {
 }
 
 std::optional<Size> lookUp(const std::string& name) {
-    Registry& r = registry();
+    ImageRegistry& r = imageRegistry();
     if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
     const std::string& directory = base::Bundle::main().resourceDirectory;
     if (!r.loaded || r.loadedFrom != directory) {
@@ -107,7 +107,7 @@ std::shared_ptr<Image> Image::withColor(const Color& color, Size size) {
     return image;
 }
 
-void Image::registerNamed(const std::string& name, Size size) { registry().registered[name] = size; }
+void Image::registerNamed(const std::string& name, Size size) { imageRegistry().registered[name] = size; }
 
 std::shared_ptr<Image> Image::stretchable(const EdgeInsets& capInsets) const {
     std::shared_ptr<Image> image(new Image(*this));

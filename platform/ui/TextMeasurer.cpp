@@ -37,7 +37,7 @@ bool isWide(char32_t c) {
            (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
+bool isBreakingSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
 std::shared_ptr<TextMeasurer>& installed() {
     static std::shared_ptr<TextMeasurer> measurer = std::make_shared<TextMeasurer>();
@@ -61,7 +61,7 @@ public:
                 i += c.length;
                 continue;
             }
-            if (isSpace(c.code)) {
+            if (isBreakingSpace(c.code)) {
                 const Glyph blank{i, c.length, measurer_.advance(c.code, font_)};
                 if (lineEmpty_ && !started_) {
                     place(blank);   // leading blanks of a paragraph are content
@@ -85,7 +85,7 @@ public:
                 at += next.length;
                 if (isWide(c.code) || at >= paragraph.size()) break;
                 next = decodeAt(paragraph, at);
-                if (next.code != '\r' && (isSpace(next.code) || isWide(next.code))) break;
+                if (next.code != '\r' && (isBreakingSpace(next.code) || isWide(next.code))) break;
             }
             placeWord(wordWidth);
             i = at;

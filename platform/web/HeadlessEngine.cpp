@@ -10,7 +10,7 @@ namespace web {
 namespace {
 
 // Only http and https addresses are fetched; the engine knows no other way to get a page.
-bool isFetchable(const std::string& url) {
+bool isPageFetchable(const std::string& url) {
     const auto parsed = boost::urls::parse_uri(url);
     if (!parsed) return false;
     const auto scheme = parsed->scheme_id();
@@ -115,7 +115,7 @@ void HeadlessEngine::navigate(Entry entry, NavigationType type, std::optional<st
     client_->engineDidStartLoad();
     if (!alive() || !isCurrentLoad(serial)) return;
     if (!load_->entry.html) {
-        if (!isFetchable(load_->entry.request.url))
+        if (!isPageFetchable(load_->entry.request.url))
             return failLoad(LoadError::Code::BadURL, "The address is not an http or https address.");
         startFetch(load_->entry.request.url,
                    [](HeadlessEngine& self, const std::optional<net::Response>& response) { self.documentArrived(response); });
@@ -206,7 +206,7 @@ void HeadlessEngine::runScripts(std::uint64_t serial) {
             continue;
         }
         const auto url = resolve(script.src);
-        if (!url || !isFetchable(*url)) continue;
+        if (!url || !isPageFetchable(*url)) continue;
         startFetch(*url, [serial, url = *url](HeadlessEngine& self, const std::optional<net::Response>& response) {
             // A linked script that cannot be had is skipped, as browsers do.
             if (response && response->isSuccess() && self.document_) self.document_->evaluate(response->body, url);

@@ -11,7 +11,7 @@ namespace web {
 namespace {
 
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isHtmlSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Position of `needle` (lower case) in `text` at or after `from`, ignoring letter case.
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from) {
@@ -24,7 +24,7 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
     return std::string_view::npos;
 }
 
-std::string decodeEntities(std::string_view text) {
+std::string decodeHtmlEntities(std::string_view text) {
     static const std::pair<std::string_view, char> entities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
     std::string out;
@@ -44,8 +44,8 @@ std::string decodeEntities(std::string_view text) {
 }
 
 std::string trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isHtmlSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isHtmlSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
 }
 
@@ -54,16 +54,16 @@ std::map<std::string, std::string> attributes(std::string_view inside) {
     std::map<std::string, std::string> found;
     std::size_t at = 0;
     while (at < inside.size()) {
-        while (at < inside.size() && (isSpace(inside[at]) || inside[at] == '/')) ++at;
+        while (at < inside.size() && (isHtmlSpace(inside[at]) || inside[at] == '/')) ++at;
         const std::size_t nameStart = at;
-        while (at < inside.size() && !isSpace(inside[at]) && inside[at] != '=' && inside[at] != '/') ++at;
+        while (at < inside.size() && !isHtmlSpace(inside[at]) && inside[at] != '=' && inside[at] != '/') ++at;
         if (at == nameStart) break;
         std::string name = base::text::toLower(inside.substr(nameStart, at - nameStart));
-        while (at < inside.size() && isSpace(inside[at])) ++at;
+        while (at < inside.size() && isHtmlSpace(inside[at])) ++at;
         std::string value;
         if (at < inside.size() && inside[at] == '=') {
             ++at;
-            while (at < inside.size() && isSpace(inside[at])) ++at;
+            while (at < inside.size() && isHtmlSpace(inside[at])) ++at;
             if (at < inside.size() && (inside[at] == '"' || inside[at] == '\'')) {
                 const char quote = inside[at++];
                 const std::size_t end = std::min(inside.find(quote, at), inside.size());
@@ -71,11 +71,11 @@ std::map<std::string, std::string> attributes(std::string_view inside) {
                 at = end + 1;
             } else {
                 const std::size_t valueStart = at;
-                while (at < inside.size() && !isSpace(inside[at])) ++at;
+                while (at < inside.size() && !isHtmlSpace(inside[at])) ++at;
                 value = inside.substr(valueStart, at - valueStart);
             }
         }
-        found.emplace(std::move(name), decodeEntities(value));
+        found.emplace(std::move(name), decodeHtmlEntities(value));
     }
     return found;
 }
@@ -91,7 +91,7 @@ bool isScriptType(const std::map<std::string, std::string>& attrs) {
 bool startsTag(std::string_view html, std::size_t at, std::string_view name) {
     if (html.substr(at, 1) != "<" || findNoCase(html.substr(at + 1, name.size()), name, 0) != 0) return false;
     const std::size_t after = at + 1 + name.size();
-    return after < html.size() && (isSpace(html[after]) || html[after] == '>' || html[after] == '/');
+    return after < html.size() && (isHtmlSpace(html[after]) || html[after] == '>' || html[after] == '/');
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ HtmlScanner::Result HtmlScanner::scan(std::string_view html) {
         if (bodyEnd == std::string_view::npos) bodyEnd = html.size();
         const std::string_view body = html.substr(tagEnd + 1, bodyEnd - tagEnd - 1);
         if (isTitle && !haveTitle) {
-            result.title = decodeEntities(trimmed(body));
+            result.title = decodeHtmlEntities(trimmed(body));
             haveTitle = true;
         } else if (isScript) {
             const auto attrs = attributes(inside);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kStoredKey = "SC_KMUserProfileModel";
+constexpr const char* kProfileStoredKey = "SC_KMUserProfileModel";
 
 std::vector<std::string> plates(const KMUserProfileModel& profile)
 {
@@ -42,7 +42,7 @@ TEST_F(KMUserProfileModelTest, AProfileAnswerFillsTheUserAndCarsAndIsStored)
     EXPECT_EQ(plates(*profile), (std::vector<std::string>{"沪A12345", "沪B54321"}));
     EXPECT_EQ(profile->userCarArray[0]->carId, "c-88");
     EXPECT_EQ(profile->userCarArray[0]->carmodelid, 5021);
-    EXPECT_EQ(fixtures::storedCopy(kStoredKey), KMJSONMapper::toJSON(*profile));
+    EXPECT_EQ(fixtures::storedCopy(kProfileStoredKey), KMJSONMapper::toJSON(*profile));
 }
 
 TEST_F(KMUserProfileModelTest, ThePhoneNumberIsKeptOnlyMasked)
@@ -63,7 +63,7 @@ TEST_F(KMUserProfileModelTest, ThePhoneNumberIsKeptOnlyMasked)
         SCOPED_TRACE(c.name);
         profile->decdeResponseData(fixtures::parse(c.answer));
         EXPECT_EQ(profile->mobile, c.mobile);
-        EXPECT_EQ(fixtures::storedCopy(kStoredKey)["mobile"], c.mobile);
+        EXPECT_EQ(fixtures::storedCopy(kProfileStoredKey)["mobile"], c.mobile);
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(KMUserProfileModelTest, AnErrorAnswerStoresTheProfileUnchanged)
     profile->decdeResponseData(fixtures::errorAnswer());
 
     EXPECT_EQ(KMJSONMapper::toJSON(*profile), before);
-    EXPECT_EQ(fixtures::storedCopy(kStoredKey), before);
+    EXPECT_EQ(fixtures::storedCopy(kProfileStoredKey), before);
 }
 
 TEST_F(KMUserProfileModelTest, ARestartAfterLogInComesUpLoggedInWithTheStoredCars)
@@ -145,7 +145,7 @@ TEST_F(KMUserProfileModelTest, LogOutForgetsTheUserAndDeletesTheChatHistory)
     EXPECT_EQ(profile->name, std::nullopt);
     EXPECT_EQ(profile->uuid, "100086");
     EXPECT_EQ(profile->wallet, 3.25f);
-    EXPECT_FALSE(base::UserDefaults::standard().hasKey(kStoredKey));
+    EXPECT_FALSE(base::UserDefaults::standard().hasKey(kProfileStoredKey));
     EXPECT_FALSE(std::filesystem::exists(chatDatabase));
 
     env.restart();
@@ -161,7 +161,7 @@ TEST_F(KMUserProfileModelTest, LogOutWithoutAChatHistoryStillLogsOut)
     static_cast<SeralizeableModel&>(*profile).reset();
 
     EXPECT_FALSE(profile->isLogin);
-    EXPECT_FALSE(base::UserDefaults::standard().hasKey(kStoredKey));
+    EXPECT_FALSE(base::UserDefaults::standard().hasKey(kProfileStoredKey));
 }
 
 }  // namespace

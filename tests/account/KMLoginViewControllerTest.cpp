@@ -16,7 +16,7 @@ using harness::into;
 using harness::text;
 using harness::textMatching;
 
-constexpr const char* kCodeRoute = "third_party/api/vcode/send";
+constexpr const char* kLoginCodeRoute = "third_party/api/vcode/send";
 constexpr const char* kVoiceRoute = "third_party/api/vcode/send_yy";
 constexpr const char* kLoginRoute = "third_party/api/vcode/validate";
 constexpr const char* kNumber = "13800000000";
@@ -61,7 +61,7 @@ protected:
     // Asks for a code and answers it with the code, the count-down and the ways round.
     void getCode(boost::json::object answerJson) {
         ASSERT_TRUE(tester.tap(text("获取验证码"))) << tester.lastError() << tester.tree();
-        answer(kCodeRoute, answerJson);
+        answer(kLoginCodeRoute, answerJson);
     }
     std::string countdownText() const { return login->countDownLabel.lock()->text(); }
     bool countdownShows() const { return !login->countDownLabel.lock()->hidden; }
@@ -111,11 +111,11 @@ TEST_F(LoginScreenTest, CodeAnswersDecideWhetherTheCountdownStarts) {
         ASSERT_TRUE(tester.tap(text("获取验证码")));
         EXPECT_TRUE(busy());
         EXPECT_FALSE(login->verifyCodeButton.lock()->isEnabled()) << "requesting";
-        EXPECT_EQ(lastParams(kCodeRoute), (Pairs{{"mobile", kNumber}}));
+        EXPECT_EQ(lastParams(kLoginCodeRoute), (Pairs{{"mobile", kNumber}}));
         if (c.transportFails) {
-            fail(kCodeRoute);
+            fail(kLoginCodeRoute);
         } else {
-            answer(kCodeRoute, {{"code", c.code}, {"message", c.message}, {"ttl", 60}});
+            answer(kLoginCodeRoute, {{"code", c.code}, {"message", c.message}, {"ttl", 60}});
         }
         EXPECT_FALSE(busy());
         EXPECT_EQ(countdownShows(), c.countdown) << tester.tree();
@@ -142,11 +142,11 @@ TEST_F(LoginScreenTest, NumbersOfTenCharactersOrFewerAreRefusedAndAnyLongerTextI
         SCOPED_TRACE(c.name);
         reopen();
         typeNumber(c.number);
-        const std::size_t codes = sentCount(kCodeRoute);
+        const std::size_t codes = sentCount(kLoginCodeRoute);
         const std::size_t logins = sentCount(kLoginRoute);
         ASSERT_TRUE(tester.tap(text("获取验证码")));
-        EXPECT_EQ(sentCount(kCodeRoute), codes + (c.accepted ? 1 : 0));
-        if (c.accepted) answer(kCodeRoute, {{"code", 0}, {"ttl", 60}});
+        EXPECT_EQ(sentCount(kLoginCodeRoute), codes + (c.accepted ? 1 : 0));
+        if (c.accepted) answer(kLoginCodeRoute, {{"code", 0}, {"ttl", 60}});
         ASSERT_TRUE(tester.type("1234", into("请输入验证码")));
         ASSERT_TRUE(tester.tap(login->loginButton.lock()));
         EXPECT_EQ(sentCount(kLoginRoute), logins + (c.accepted ? 1 : 0));
@@ -210,7 +210,7 @@ TEST_F(LoginScreenTest, NotReceivedAppearsAtTheFifteenthTickOfOneCountdown) {
     EXPECT_FALSE(unReceiverShows()) << "a count-down that ends before its fifteenth tick never shows it";
 
     ASSERT_TRUE(tester.tap(text("获取验证码")));
-    answer(kCodeRoute, {{"code", 0}, {"ttl", 60}});
+    answer(kLoginCodeRoute, {{"code", 0}, {"ttl", 60}});
     env.advance(13);
     EXPECT_FALSE(unReceiverShows()) << "the next count-down counts its ticks from 0: this is the 14th";
     env.advance(1);

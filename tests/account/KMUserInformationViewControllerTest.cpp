@@ -14,7 +14,7 @@ using accounttest::Pairs;
 using harness::into;
 using harness::text;
 
-constexpr const char* kRoute = "third_party/api/user/profile_modify";
+constexpr const char* kProfileRoute = "third_party/api/user/profile_modify";
 
 // The shared profile of a logged-in user.
 std::shared_ptr<KMUserProfileModel> profile(std::optional<std::string> name, std::optional<KMNumber> gender,
@@ -91,7 +91,7 @@ TEST_F(UserInformationTest, SavingChecksFormOfAddressAgeAndNameInThatOrder) {
         push(shown);
         ASSERT_TRUE(tester.tap(text("保存")));
         EXPECT_EQ(toasts(), (std::vector<std::string>{c.toast}));
-        EXPECT_EQ(sentCount(kRoute), 0u);
+        EXPECT_EQ(sentCount(kProfileRoute), 0u);
         ASSERT_TRUE(tester.back());
         env.advance(5);
     }
@@ -107,7 +107,7 @@ TEST_F(UserInformationTest, TheFormOfAddressSheetSetsTheChoice) {
     EXPECT_EQ(page->gender, 0);
     EXPECT_EQ(page->sexLabel->text(), "称谓:  女士");
     ASSERT_TRUE(tester.tap(text("保存")));
-    EXPECT_EQ(lastParams(kRoute), (Pairs{{"name", "张三"}, {"gender", "0"}, {"age_group", "80后"}}));
+    EXPECT_EQ(lastParams(kProfileRoute), (Pairs{{"name", "张三"}, {"gender", "0"}, {"age_group", "80后"}}));
 }
 
 TEST_F(UserInformationTest, TheAgeSheetSetsTheChosenGroupAndCancelKeepsIt) {
@@ -135,8 +135,8 @@ TEST_F(UserInformationTest, ASaveSendsTheNameAsTypedAndGoesBackAfterTheNotice) {
     ASSERT_TRUE(tester.type("  李 四 ", into("请您输入")));
     ASSERT_TRUE(tester.tap(text("保存")));
     EXPECT_TRUE(busy());
-    EXPECT_EQ(lastParams(kRoute), (Pairs{{"name", "  李 四 "}, {"gender", "0"}, {"age_group", "70后"}}));
-    answer(kRoute, {{"code", 0}, {"profile", {{"name", "  李 四 "}}}});
+    EXPECT_EQ(lastParams(kProfileRoute), (Pairs{{"name", "  李 四 "}, {"gender", "0"}, {"age_group", "70后"}}));
+    answer(kProfileRoute, {{"code", 0}, {"profile", {{"name", "  李 四 "}}}});
     EXPECT_FALSE(busy());
     EXPECT_EQ(toasts(), (std::vector<std::string>{"保存成功"}));
     env.advance(KMUserInformationViewController::kPopDelay - 0.1);
@@ -151,7 +151,7 @@ TEST_F(UserInformationTest, ARefusedSaveShowsTheMessageAsReceived) {
     for (const char* message : {"昵称含有敏感词", ""}) {
         SCOPED_TRACE(message);
         ASSERT_TRUE(tester.tap(text("保存")));
-        answer(kRoute, {{"code", 1005}, {"message", message}});
+        answer(kProfileRoute, {{"code", 1005}, {"message", message}});
         EXPECT_EQ(toasts(), (std::vector<std::string>{message}));
         env.advance(5);
         EXPECT_EQ(app->navigation->topViewController(), page);
@@ -166,7 +166,7 @@ TEST_F(UserInformationTest, ASaveAnsweredAfterThePageLeftPopsNothing) {
     env.advance(1);
     auto other = ui::make<ui::ViewController>();
     app->navigation->pushViewController(other, false);
-    answer(kRoute, {{"code", 0}});
+    answer(kProfileRoute, {{"code", 0}});
     EXPECT_EQ(toasts(), (std::vector<std::string>{"保存成功"}));
     env.advance(5);
     EXPECT_EQ(app->navigation->topViewController(), other);

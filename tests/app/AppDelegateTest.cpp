@@ -26,8 +26,6 @@ namespace {
 using harness::text;
 using ui::Application;
 
-boost::json::object json(const char* text) { return boost::json::parse(text).as_object(); }
-
 constexpr const char* kPlainPush = R"({"aps": {"alert": "订单已完成"}})";
 constexpr const char* kCommandPush = R"({"aps": {"alert": "去看看新活动", "cmd": "tab", "data": {"tab_selected": 4}}})";
 constexpr const char* kMalformedPush = R"({"aps": {"alert": "x", "cmd": 7}})";
@@ -39,7 +37,7 @@ protected:
         count("orderItemBadgeValue");
     }
     boost::json::object launchWithPush(const char* push) {
-        return {{AppDelegate::kLaunchRemoteNotificationKey, json(push)}};
+        return {{AppDelegate::kLaunchRemoteNotificationKey, apptest::jsonObject(push)}};
     }
     static std::int64_t badgeNumber() { return base::UserDefaults::standard().integerForKey("badgeNumber"); }
 };
@@ -86,12 +84,12 @@ TEST_F(AppDelegateTest, LaunchesAndPushesKeepCountAndPostAsTheBadgeAndStateSay) 
         const int pushPostsBefore = posted("pushNotification");
 
         boost::json::object options;
-        if (c.when == When::Launch && c.launchPush) options = *c.launchPush ? launchWithPush(c.launchPush) : json(R"({"other": 1})");
+        if (c.when == When::Launch && c.launchPush) options = *c.launchPush ? launchWithPush(c.launchPush) : apptest::jsonObject(R"({"other": 1})");
         auto delegate = launch(c.iconBadge, options);
         env.runUntilIdle();
         if (c.when == When::Inactive) Application::shared().resignActive();
         if (c.when == When::Background) Application::shared().moveToBackground();
-        if (c.push) Application::shared().deliverRemoteNotification(json(c.push));
+        if (c.push) Application::shared().deliverRemoteNotification(apptest::jsonObject(c.push));
         env.advance(1);
         EXPECT_EQ(tester.has(text("去看看")), c.alert) << tree();
         if (c.alert) {
@@ -103,7 +101,7 @@ TEST_F(AppDelegateTest, LaunchesAndPushesKeepCountAndPostAsTheBadgeAndStateSay) 
             EXPECT_FALSE(delegate->tmpNotificationUserInfo) << "cleared by any button";
         }
 
-        EXPECT_EQ(delegate->notificationDict, c.kept ? std::optional(json(c.kept)) : std::nullopt);
+        EXPECT_EQ(delegate->notificationDict, c.kept ? std::optional(apptest::jsonObject(c.kept)) : std::nullopt);
         EXPECT_EQ(badgeNumber(), 2 + c.counted);
         EXPECT_EQ(posted("orderItemBadgeValue") - badgePostsBefore, c.badgePosts);
         EXPECT_EQ(posted("pushNotification") - pushPostsBefore, c.pushPosts);

@@ -21,8 +21,6 @@
 
 namespace {
 
-boost::json::object json(const char* text) { return boost::json::parse(text).as_object(); }
-
 constexpr const char* kTabPush = R"({"aps": {"alert": "看消息", "cmd": "tab", "data": {"tab_selected": 4}}})";
 
 class KMHomeCommandsTest : public apptest::StartupTest {
@@ -49,7 +47,7 @@ TEST_F(KMHomeCommandsTest, APushOpenedFromOutsideRunsOneAndAHalfSecondsLaterOnTh
     home->showSideController();
     env.advance(1);
     ui::Application::shared().moveToBackground();
-    ui::Application::shared().deliverRemoteNotification(json(kTabPush));
+    ui::Application::shared().deliverRemoteNotification(apptest::jsonObject(kTabPush));
     env.advance(1.4);
     EXPECT_EQ(home->selectedIndex(), 0u);
     EXPECT_FALSE(home->sideBackgroundCtrl->hidden) << "the drawer is still open";
@@ -69,7 +67,7 @@ TEST_F(KMHomeCommandsTest, LoggedOutTheLogInOpensAndItsEndDecides) {
         logIn(false);
         auto home = reachHome();
         ui::Application::shared().moveToBackground();
-        ui::Application::shared().deliverRemoteNotification(json(kTabPush));
+        ui::Application::shared().deliverRemoteNotification(apptest::jsonObject(kTabPush));
         env.advance(1.5);
         ASSERT_TRUE(login()) << tree();
         EXPECT_TRUE(AppDelegate::shared()->notificationDict) << "pending while the user logs in";
@@ -85,7 +83,7 @@ TEST_F(KMHomeCommandsTest, LoggedOutTheLogInOpensAndItsEndDecides) {
 
 TEST_F(KMHomeCommandsTest, ALaunchPushRunsAfterTheHomeLoadsAndSkipsTheStartUpChecks) {
     logIn(true);
-    boost::json::object options{{AppDelegate::kLaunchRemoteNotificationKey, json(kTabPush)}};
+    boost::json::object options{{AppDelegate::kLaunchRemoteNotificationKey, apptest::jsonObject(kTabPush)}};
     auto home = reachHome(1, options, {{"ios_app_ver", "9.0.0"}, {"ios_app_des", "新版本"}});
     env.advance(1.5);
     EXPECT_EQ(home->selectedIndex(), 4u);
@@ -99,13 +97,13 @@ TEST_F(KMHomeCommandsTest, PendingPushesWithoutACommandStayAndMalformedOnesAreCl
     logIn(true);
     auto home = reachHome();
     auto delegate = AppDelegate::shared();
-    delegate->notificationDict = json(R"({"aps": {"alert": "订单完成"}})");
+    delegate->notificationDict = apptest::jsonObject(R"({"aps": {"alert": "订单完成"}})");
     home->pushNotificationView();
     EXPECT_TRUE(delegate->notificationDict);
-    delegate->notificationDict = json(R"({"aps": {"cmd": ["tab"]}})");
+    delegate->notificationDict = apptest::jsonObject(R"({"aps": {"cmd": ["tab"]}})");
     home->pushNotificationView();
     EXPECT_FALSE(delegate->notificationDict);
-    delegate->notificationDict = json(R"({"aps": {"cmd": "frobnicate", "data": {}}})");
+    delegate->notificationDict = apptest::jsonObject(R"({"aps": {"cmd": "frobnicate", "data": {}}})");
     home->pushNotificationView();
     EXPECT_FALSE(delegate->notificationDict) << "an unknown command runs as nothing";
     EXPECT_EQ(home->selectedIndex(), 0u);
@@ -214,7 +212,7 @@ TEST_F(KMHomeCommandsTest, TheAddedServicePaymentRunsFromTheHome) {
         if (c.push) {
             stack()->pushViewController(ui::make<ui::ViewController>(), false);
             ui::Application::shared().moveToBackground();
-            ui::Application::shared().deliverRemoteNotification(json(kPush));
+            ui::Application::shared().deliverRemoteNotification(apptest::jsonObject(kPush));
             env.advance(KMHomeViewController::kPushDelay);
         } else {
             runFromTheHome(*home, kURL);

@@ -1,5 +1,7 @@
 #include "tests/app/StartupFixture.h"
 
+#include <boost/json/parse.hpp>
+
 #include "KMKit/LocationCacheManager.h"
 #include "app/KMHomeViewController.h"
 #include "app/KMTabBarItemView.h"
@@ -11,6 +13,8 @@
 #include "platform/ui/Window.h"
 
 namespace apptest {
+
+boost::json::object jsonObject(const char* text) { return boost::json::parse(text).as_object(); }
 
 StartupTest::StartupTest() = default;
 

@@ -18,6 +18,9 @@
 
 namespace apptest {
 
+// A JSON object written as text: a push's payload, launch options.
+boost::json::object jsonObject(const char* text);
+
 // The ground of the start-up tests: a fresh process with a fake server, a tester, and helpers
 // to launch the real delegate, read the window's root and count what was posted.
 class StartupTest : public ::testing::Test {

@@ -24,7 +24,7 @@ using harness::text;
 constexpr const char* kField = "  请输入车辆停放地址";
 
 // A map screen whose map fills its view: the screen that opens the search.
-class MapScreen : public BaseMapViewController {
+class SearchMapScreen : public BaseMapViewController {
 protected:
     void viewDidLoad() override {
         auto container = ui::make<ui::View>(view()->bounds());
@@ -34,10 +34,10 @@ protected:
     }
 };
 
-class MapApp : public ui::ApplicationDelegate {
+class SearchMapApp : public ui::ApplicationDelegate {
 public:
     std::shared_ptr<ui::Window> window;
-    std::shared_ptr<MapScreen> map = ui::make<MapScreen>();
+    std::shared_ptr<SearchMapScreen> map = ui::make<SearchMapScreen>();
     std::shared_ptr<ui::NavigationController> navigation = ui::make<ui::NavigationController>(map);
 
     bool didFinishLaunching(const boost::json::object&) override {
@@ -94,7 +94,7 @@ protected:
     static constexpr device::Coordinate kCentre{39.9, 116.4};
 
     testsupport::TaskEnvironment env;
-    std::shared_ptr<MapApp> app = std::make_shared<MapApp>();
+    std::shared_ptr<SearchMapApp> app = std::make_shared<SearchMapApp>();
     harness::Tester tester;
     std::shared_ptr<KMSearchViewController> search;
 };

@@ -21,7 +21,7 @@ namespace {
 
 using harness::text;
 
-constexpr const char* kRoute = "order/list";
+constexpr const char* kListRoute = "order/list";
 
 boost::json::object orderJson(int id, int state, bool rated = false) {
     boost::json::object order{{"id", std::to_string(id)},
@@ -47,7 +47,7 @@ protected:
     KMOrderViewControllerTest() { push(list); }
 
     std::string lastPage() const {
-        for (const auto& [key, value] : lastParams(kRoute))
+        for (const auto& [key, value] : lastParams(kListRoute))
             if (key == "page") return value;
         return "";
     }
@@ -74,21 +74,21 @@ protected:
 };
 
 TEST_F(KMOrderViewControllerTest, TenPagesThenNoMoreData) {
-    ASSERT_EQ(sentCount(kRoute), 1u) << "the first page loads as the list appears";
+    ASSERT_EQ(sentCount(kListRoute), 1u) << "the first page loads as the list appears";
     EXPECT_EQ(lastPage(), "1");
     EXPECT_TRUE(list->refreshHeader->isRefreshing());
     EXPECT_FALSE(list->refreshFooter);
     for (int number = 1; number <= 10; ++number) {
         SCOPED_TRACE(number);
-        ASSERT_EQ(sentCount(kRoute), static_cast<std::size_t>(number));
+        ASSERT_EQ(sentCount(kListRoute), static_cast<std::size_t>(number));
         EXPECT_EQ(lastPage(), std::to_string(number));
-        answer(kRoute, page({orderJson(number, 30)}));
+        answer(kListRoute, page({orderJson(number, 30)}));
         EXPECT_EQ(list->pageIndex, number);
         ASSERT_TRUE(list->refreshFooter);
         EXPECT_FALSE(list->isLoading);
         pullUp();
     }
-    EXPECT_EQ(sentCount(kRoute), 10u) << "no eleventh page";
+    EXPECT_EQ(sentCount(kListRoute), 10u) << "no eleventh page";
     EXPECT_EQ(list->refreshFooter->state(), ui::RefreshState::NoMoreData);
     EXPECT_EQ(list->orderArray.size(), 10u);
     EXPECT_EQ(list->orderTableView->numberOfRowsInSection(0), 10u);
@@ -96,9 +96,9 @@ TEST_F(KMOrderViewControllerTest, TenPagesThenNoMoreData) {
 
     // A pull from the top starts over and empties the list when the first page comes.
     pullDown();
-    ASSERT_EQ(sentCount(kRoute), 11u);
+    ASSERT_EQ(sentCount(kListRoute), 11u);
     EXPECT_EQ(lastPage(), "1");
-    answer(kRoute, page({orderJson(42, 30)}));
+    answer(kListRoute, page({orderJson(42, 30)}));
     ASSERT_EQ(list->orderArray.size(), 1u);
     EXPECT_EQ(list->orderArray[0]->orderNum, "NO42");
 }
@@ -124,34 +124,34 @@ TEST_F(KMOrderViewControllerTest, AFreshFirstPageLetsAListThatHadNoMoreDataLoadM
         };
         // Ten pages end the list; a few pulls more show a paging that never ends.
         for (int pulls = 0; pulls < 12 && !noMoreData(); ++pulls) {
-            if (server->openCount(kRoute) > 0) answer(kRoute, page({orderJson(list->pageIndex + 1, 30)}));
+            if (server->openCount(kListRoute) > 0) answer(kListRoute, page({orderJson(list->pageIndex + 1, 30)}));
             pullUp();
         }
         ASSERT_TRUE(noMoreData()) << tester.tree();
-        const auto asked = sentCount(kRoute);
+        const auto asked = sentCount(kListRoute);
         c.backToTheFirstPage();
-        ASSERT_EQ(sentCount(kRoute), asked + 1);
+        ASSERT_EQ(sentCount(kListRoute), asked + 1);
         EXPECT_EQ(lastPage(), "1");
-        answer(kRoute, page({orderJson(1, 30)}));
+        answer(kListRoute, page({orderJson(1, 30)}));
         ASSERT_TRUE(list->refreshFooter);
         EXPECT_EQ(list->refreshFooter->state(), ui::RefreshState::Idle) << tester.tree();
         pullUp();
-        ASSERT_EQ(sentCount(kRoute), asked + 2);
+        ASSERT_EQ(sentCount(kListRoute), asked + 2);
         EXPECT_EQ(lastPage(), "2");
-        answer(kRoute, page({orderJson(2, 30)}));
+        answer(kListRoute, page({orderJson(2, 30)}));
         EXPECT_EQ(list->orderArray.size(), 2u);
     }
 }
 
 TEST_F(KMOrderViewControllerTest, AnEmptyPageEndsTheListAndAnEmptyFirstPageSaysSo) {
-    answer(kRoute, page({orderJson(1, 30)}));
+    answer(kListRoute, page({orderJson(1, 30)}));
     pullUp();
-    answer(kRoute, page({}));
+    answer(kListRoute, page({}));
     EXPECT_FALSE(list->refreshFooter) << "the first empty page ends loading more";
     EXPECT_FALSE(tester.find(text("暂无订单哦，快去下单～")));
 
     pullDown();
-    answer(kRoute, page({}));
+    answer(kListRoute, page({}));
     EXPECT_TRUE(list->orderArray.empty());
     EXPECT_FALSE(list->refreshFooter);
     EXPECT_TRUE(tester.find(text("暂无订单哦，快去下单～"))) << tester.tree();
@@ -160,13 +160,13 @@ TEST_F(KMOrderViewControllerTest, AnEmptyPageEndsTheListAndAnEmptyFirstPageSaysS
 
 TEST_F(KMOrderViewControllerTest, OneRequestAtATimeAndAFailedPageKeepsTheList) {
     pullDown();
-    EXPECT_EQ(sentCount(kRoute), 1u) << "a pull during a request is ignored";
-    answer(kRoute, page({orderJson(1, 30), orderJson(2, 30)}));
+    EXPECT_EQ(sentCount(kListRoute), 1u) << "a pull during a request is ignored";
+    answer(kListRoute, page({orderJson(1, 30), orderJson(2, 30)}));
     pullUp();
-    ASSERT_EQ(sentCount(kRoute), 2u);
+    ASSERT_EQ(sentCount(kListRoute), 2u);
     pullUp();
-    EXPECT_EQ(sentCount(kRoute), 2u);
-    answer(kRoute, {{"code", 3}, {"message", "服务繁忙"}});
+    EXPECT_EQ(sentCount(kListRoute), 2u);
+    answer(kListRoute, {{"code", 3}, {"message", "服务繁忙"}});
     EXPECT_EQ(toasts(), std::vector<std::string>{"服务繁忙"});
     EXPECT_EQ(list->orderArray.size(), 2u);
     EXPECT_EQ(list->pageIndex, 1);
@@ -174,15 +174,15 @@ TEST_F(KMOrderViewControllerTest, OneRequestAtATimeAndAFailedPageKeepsTheList) {
     EXPECT_EQ(list->refreshFooter->state(), ui::RefreshState::Idle);
     env.advance(3);
     pullUp();
-    ASSERT_EQ(sentCount(kRoute), 3u);
+    ASSERT_EQ(sentCount(kListRoute), 3u);
     EXPECT_EQ(lastPage(), "2") << "the failed page is asked for again";
-    fail(kRoute);
+    fail(kListRoute);
     EXPECT_EQ(toasts(), std::vector<std::string>{"网络错误"});
     EXPECT_EQ(list->orderArray.size(), 2u);
 }
 
 TEST_F(KMOrderViewControllerTest, RowsShowTheOrderAndItsSecondButtonByState) {
-    answer(kRoute, page({orderJson(1, 20), orderJson(2, 70), orderJson(3, 70, true), orderJson(4, 30)}));
+    answer(kListRoute, page({orderJson(1, 20), orderJson(2, 70), orderJson(3, 70, true), orderJson(4, 30)}));
     struct Case {
         std::size_t row;
         bool shown;
@@ -211,7 +211,7 @@ TEST_F(KMOrderViewControllerTest, RowsShowTheOrderAndItsSecondButtonByState) {
 }
 
 TEST_F(KMOrderViewControllerTest, TheSecondButtonPaysAnUnpaidOrderOrOpensTheCommentPage) {
-    answer(kRoute, page({orderJson(7, 20), orderJson(8, 70)}));
+    answer(kListRoute, page({orderJson(7, 20), orderJson(8, 70)}));
     ASSERT_TRUE(tester.tap(text("支付"))) << tester.lastError();
     env.advance(1);
     const auto pay = std::dynamic_pointer_cast<KMOnlinePayViewController>(app->navigation->topViewController());
@@ -223,9 +223,9 @@ TEST_F(KMOrderViewControllerTest, TheSecondButtonPaysAnUnpaidOrderOrOpensTheComm
     // which loads its first page again.
     app->navigation->popToViewController(list, true);
     env.advance(1);
-    ASSERT_EQ(sentCount(kRoute), 2u);
+    ASSERT_EQ(sentCount(kListRoute), 2u);
     EXPECT_EQ(lastPage(), "1");
-    answer(kRoute, page({orderJson(7, 20), orderJson(8, 70)}));
+    answer(kListRoute, page({orderJson(7, 20), orderJson(8, 70)}));
     ASSERT_TRUE(tester.tap(text("评价"))) << tester.lastError();
     env.advance(1);
     const auto comment = std::dynamic_pointer_cast<KMBridgedWebViewController>(app->navigation->topViewController());
@@ -234,7 +234,7 @@ TEST_F(KMOrderViewControllerTest, TheSecondButtonPaysAnUnpaidOrderOrOpensTheComm
 }
 
 TEST_F(KMOrderViewControllerTest, ViewingARowOpensTheDetailOfItsOrder) {
-    answer(kRoute, page({orderJson(7, 20), orderJson(8, 70)}));
+    answer(kListRoute, page({orderJson(7, 20), orderJson(8, 70)}));
     const auto cell = cellAt(1);
     ASSERT_TRUE(cell);
     ASSERT_TRUE(tester.tap(cell->actionButton)) << tester.lastError();

@@ -18,7 +18,7 @@ namespace {
 using accounttest::Pairs;
 using harness::text;
 
-constexpr const char* kRoute = "third_party/api/order/refund";
+constexpr const char* kRefundRoute = "third_party/api/order/refund";
 
 class KMReserveRefundViewControllerTest : public accounttest::AccountScreenTest {
 protected:
@@ -79,23 +79,23 @@ TEST_F(KMReserveRefundViewControllerTest, CancellingTheRefundSendsNothing) {
     ASSERT_TRUE(tester.tap(text("取消退款")));
     env.advance(1);
     EXPECT_EQ(app->navigation->topViewController(), below);
-    EXPECT_EQ(sentCount(kRoute), 0u);
+    EXPECT_EQ(sentCount(kRefundRoute), 0u);
 }
 
 TEST_F(KMReserveRefundViewControllerTest, AFailedRefundKeepsThePageForAnotherTry) {
     auto page = open();
     ASSERT_TRUE(tester.tap(text("确定退款")));
     EXPECT_TRUE(busy());
-    EXPECT_EQ(lastParams(kRoute), (Pairs{{"id", "31"}, {"reason", "时间有变"}}));
+    EXPECT_EQ(lastParams(kRefundRoute), (Pairs{{"id", "31"}, {"reason", "时间有变"}}));
     tester.tap(text("确定退款"));
-    EXPECT_EQ(sentCount(kRoute), 1u) << "one request at a time";
-    answer(kRoute, {{"code", 7}, {"message", "订单已开始服务"}});
+    EXPECT_EQ(sentCount(kRefundRoute), 1u) << "one request at a time";
+    answer(kRefundRoute, {{"code", 7}, {"message", "订单已开始服务"}});
     EXPECT_FALSE(busy());
     EXPECT_EQ(toasts(), std::vector<std::string>{"订单已开始服务"});
     env.advance(3);
     EXPECT_EQ(app->navigation->topViewController(), page);
     ASSERT_TRUE(tester.tap(text("确定退款")));
-    EXPECT_EQ(sentCount(kRoute), 2u);
+    EXPECT_EQ(sentCount(kRefundRoute), 2u);
 }
 
 TEST_F(KMReserveRefundViewControllerTest, AConfirmedRefundShowsTheOrdersTabAMomentLater) {
@@ -108,7 +108,7 @@ TEST_F(KMReserveRefundViewControllerTest, AConfirmedRefundShowsTheOrdersTabAMome
 
     auto page = open();
     ASSERT_TRUE(tester.tap(text("确定退款")));
-    answer(kRoute, {{"code", 0}});
+    answer(kRefundRoute, {{"code", 0}});
     EXPECT_FALSE(busy());
     EXPECT_EQ(toasts(), std::vector<std::string>{"退单成功"});
     env.advance(1.4);
@@ -121,7 +121,7 @@ TEST_F(KMReserveRefundViewControllerTest, AConfirmedRefundShowsTheOrdersTabAMome
     home->setSelectedIndex(0);
     open();
     ASSERT_TRUE(tester.tap(text("确定退款")));
-    answer(kRoute, {{"code", 0}});
+    answer(kRefundRoute, {{"code", 0}});
     ASSERT_TRUE(tester.back());
     env.advance(1);
     EXPECT_EQ(app->navigation->topViewController(), below);

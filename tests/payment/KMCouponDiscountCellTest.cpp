@@ -7,7 +7,7 @@
 
 namespace {
 
-std::shared_ptr<KMDiscountModel> discount(std::int32_t typeId, float value) {
+std::shared_ptr<KMDiscountModel> discountModel(std::int32_t typeId, float value) {
     auto made = std::make_shared<KMDiscountModel>();
     made->type_id = typeId;
     made->value = value;
@@ -45,10 +45,10 @@ TEST_F(KMCouponDiscountCellTest, OneReusedRowShowsEachItemsOwnTextsAndKeepsItsMa
         bool special;
     };
     const Step steps[] = {
-        {"amount discount", nullptr, discount(1, 5), "打蜡折扣券", "￥5.0", "有效期：30天", "限北京使用", false},
-        {"rate discount", nullptr, discount(2, 8.5f), "打蜡折扣券", "8.5折", "有效期：30天", "限北京使用", false},
-        {"special coupon", coupon(true), discount(2, 8), "精洗券", "", "有效期：7天", "限上海使用", true},
-        {"unknown discount kind after a coupon", nullptr, discount(3, 4), "打蜡折扣券", "", "有效期：30天", "限北京使用",
+        {"amount discount", nullptr, discountModel(1, 5), "打蜡折扣券", "￥5.0", "有效期：30天", "限北京使用", false},
+        {"rate discount", nullptr, discountModel(2, 8.5f), "打蜡折扣券", "8.5折", "有效期：30天", "限北京使用", false},
+        {"special coupon", coupon(true), discountModel(2, 8), "精洗券", "", "有效期：7天", "限上海使用", true},
+        {"unknown discount kind after a coupon", nullptr, discountModel(3, 4), "打蜡折扣券", "", "有效期：30天", "限北京使用",
          false},
         {"plain coupon", coupon(false), nullptr, "精洗券", "", "有效期：7天", "限上海使用", false},
     };

@@ -15,12 +15,12 @@ boost::json::object couponJSON(const char* id, bool invalid = false) {
     return {{"id", id}, {"typename", std::string("券") + id}, {"invalid", invalid}, {"exp_days", 3}};
 }
 
-boost::json::object discountJSON(const char* id) {
+boost::json::object selectableDiscount(const char* id) {
     return {{"id", id}, {"type_id", 1}, {"value", 5}, {"value_added_type_name", "洗车"}, {"type", "抵用券"}};
 }
 
 // Records each report as "plain", "coupon <id>" or "discount <id>".
-class Opener : public KMPaySelectDelegate {
+class PaySelectOpener : public KMPaySelectDelegate {
 public:
     std::vector<std::string> reports;
     void onPaySelect(const std::optional<std::string>& couponId, const std::shared_ptr<KMDiscountModel>& discout,
@@ -69,7 +69,7 @@ protected:
         answer("coupon/list", {{"code", 0}, {"coupons", std::move(coupons)}, {"discounts", std::move(discounts)}});
     }
 
-    std::shared_ptr<Opener> opener = std::make_shared<Opener>();
+    std::shared_ptr<PaySelectOpener> opener = std::make_shared<PaySelectOpener>();
     std::shared_ptr<KMPaySelectViewController> screen;
 };
 
@@ -94,7 +94,7 @@ TEST_F(KMPaySelectViewControllerTest, TheOrdersChoiceIsPreselected) {
         openChoice(c.couponId, c.discountId);
         EXPECT_EQ(lastParams("coupon/list"), (accounttest::Pairs{{"type", "11"}, {"expire", "0"}}));
         answerLists({couponJSON("c1"), couponJSON("c2"), couponJSON("c9", true), couponJSON("c2")},
-                    {discountJSON("d1"), discountJSON("d2")});
+                    {selectableDiscount("d1"), selectableDiscount("d2")});
         EXPECT_EQ(screen->couponArray.size(), 3u);
         EXPECT_EQ(marks(), c.marked);
         EXPECT_EQ(screen->selectedIndex, c.index);
@@ -122,7 +122,7 @@ TEST_F(KMPaySelectViewControllerTest, EachChoiceIsReportedAndClosesTheScreen) {
         SCOPED_TRACE(c.name);
         opener->reports.clear();
         openChoice(c.couponId, c.discountId);
-        answerLists({couponJSON("c1"), couponJSON("c2")}, {discountJSON("d1")});
+        answerLists({couponJSON("c1"), couponJSON("c2")}, {selectableDiscount("d1")});
         if (c.section < 0) {
             tester.tap(text("暂不使用"));
         } else {

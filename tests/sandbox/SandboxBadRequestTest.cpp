@@ -91,7 +91,7 @@ TEST_F(SandboxBadRequestTest, EveryRefusalIsAJSONErrorCodeWithAMessage) {
          [](auto& c) { return c.Post(kNumberChange, numberChangeWithPicture("<script>alert(1)</script>")); }, 200, 40002,
          "driving_book_pic"},
         {"picture too large",
-         [](auto& c) { return c.Post(kNumberChange, numberChangeWithPicture("\xFF\xD8\xFF" + std::string(5 * 1024 * 1024, 'j'))); },
+         [](auto& c) { return c.Post(kNumberChange, numberChangeWithPicture(std::string("\xFF\xD8\xFF").append(5 * 1024 * 1024, 'j'))); },
          413, 41301, "driving_book_pic"},
         {"oversized body",
          [](auto& c) {

@@ -65,16 +65,15 @@ TEST_F(SandboxOrdersTest, TheEstimatedEndIsTheEndOfTheWashPlacedRightAfter) {
     EXPECT_NEAR(end->to_number<double>(), placedEnd, 5) << "the same expected end, a few seconds apart at most";
 }
 
-struct CancelCase {
-    const char* name;
-    bool paid;
-    int advances;      // states the control moves it on
-    std::int64_t code;   // of the cancellation
-    std::int64_t state;  // afterwards
-};
-
 TEST_F(SandboxOrdersTest, AnOrderIsCancelledUntilItsWasherIsOnTheWay) {
-    const CancelCase cases[] = {
+    struct Case {
+        const char* name;
+        bool paid;
+        int advances;        // states the control moves it on
+        std::int64_t code;   // of the cancellation
+        std::int64_t state;  // afterwards
+    };
+    const Case cases[] = {
         {"awaiting payment", false, 0, 0, 90},  {"placed", true, 0, 0, 90},       {"dispatched", true, 1, 0, 90},
         {"washer on the way", true, 2, 70001, 50}, {"washing", true, 3, 70001, 60}, {"finished", true, 4, 70001, 70},
     };

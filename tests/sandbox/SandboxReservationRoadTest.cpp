@@ -29,7 +29,7 @@ using harness::text;
 
 // The refund asked for at some point of the reservation's road: the sandbox's terms charge a
 // fee once a washer is dispatched.
-struct RefundCase {
+struct ReservationRefundCase {
     const char* name;
     int advances;        // states the sandbox moves the paid reservation on first
     const char* state;   // what the detail shows
@@ -38,9 +38,9 @@ struct RefundCase {
     const char* cash;    // the balance at the end
 };
 
-void PrintTo(const RefundCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReservationRefundCase& c, std::ostream* out) { *out << c.name; }
 
-class SandboxReservationRoadTest : public ScreenRoadFixture, public ::testing::WithParamInterface<RefundCase> {
+class SandboxReservationRoadTest : public ScreenRoadFixture, public ::testing::WithParamInterface<ReservationRefundCase> {
 protected:
     static std::shared_ptr<KMMapViewController> homeMap() {
         const auto home = KMHomeViewController::getHomeViewController();
@@ -92,7 +92,7 @@ protected:
 };
 
 TEST_P(SandboxReservationRoadTest, AReservedSlotIsPaidThenRefundedFromTheDetail) {
-    const RefundCase& c = GetParam();
+    const ReservationRefundCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(homeWithACar());
     ASSERT_NO_FATAL_FAILURE(openReservationFromTheMap());
     const auto page = top<KMReserveOrderViewController>();
@@ -168,9 +168,9 @@ TEST_P(SandboxReservationRoadTest, AReservedSlotIsPaidThenRefundedFromTheDetail)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refund, SandboxReservationRoadTest,
-                         ::testing::Values(RefundCase{"BeforeDispatch", 0, "已下单", "0%", "50.00", "100.00"},
-                                           RefundCase{"AfterDispatch", 1, "已派单", "20%", "40.00", "90.00"}),
-                         [](const ::testing::TestParamInfo<RefundCase>& info) { return std::string(info.param.name); });
+                         ::testing::Values(ReservationRefundCase{"BeforeDispatch", 0, "已下单", "0%", "50.00", "100.00"},
+                                           ReservationRefundCase{"AfterDispatch", 1, "已派单", "20%", "40.00", "90.00"}),
+                         [](const ::testing::TestParamInfo<ReservationRefundCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sandboxtest

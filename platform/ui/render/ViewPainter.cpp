@@ -12,7 +12,7 @@ namespace ui::render {
 namespace {
 
 // Below this alpha a view counts as invisible, as it does for touches.
-constexpr double kInvisibleAlpha = 0.01;
+constexpr double kPaintedAlphaFloor = 0.01;
 // A shadow's blur is drawn as this many rounded rectangles from the blur's outer edge inwards.
 constexpr int kShadowSteps = 8;
 
@@ -21,7 +21,7 @@ Rect localBounds(const View& view) { return {0, 0, view.bounds().width(), view.b
 }  // namespace
 
 void ViewPainter::paint(View& view) {
-    if (view.hidden || view.alpha() < kInvisibleAlpha) return;
+    if (view.hidden || view.alpha() < kPaintedAlphaFloor) return;
     cairo_save(cr_);
     // The frame: the bounds' size about the centre, through the transform.
     const AffineTransform& t = view.transform();

@@ -11,7 +11,7 @@ namespace {
 
 using Control = sdk::MapSearch::Control;
 
-class RecordingDelegate : public sdk::MapSearchDelegate {
+class RecordingSearchDelegate : public sdk::MapSearchDelegate {
 public:
     void reverseGeocodeDone(sdk::MapSearch&, const sdk::ReverseGeocodeRequest& request,
                             const sdk::ReverseGeocodeResponse& response) override {
@@ -36,7 +36,7 @@ protected:
 
     testsupport::TaskEnvironment env;
     std::shared_ptr<sdk::MapSearch> search = sdk::MapSearch::create("map-key");
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RecordingSearchDelegate> delegate = std::make_shared<RecordingSearchDelegate>();
 };
 
 TEST_F(MapSearchTest, RequestsWaitForAnswersGivenInAnyOrder) {
