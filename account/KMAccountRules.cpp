@@ -9,6 +9,8 @@ bool isAcceptedMobile(std::string_view mobile) { return base::text::utf16Length(
 
 bool isElevenCharacters(std::string_view mobile) { return base::text::utf16Length(mobile) == 11; }
 
+bool codeWasSent(const KMRequestError& error) { return error.errorCode == 0 || error.errorCode == 60004; }
+
 std::string failureText(const KMRequestError& error) {
     return error.errorMessage.empty() ? kNetworkFailedText : error.errorMessage;
 }

@@ -17,6 +17,10 @@ bool isAcceptedMobile(std::string_view mobile);
 // The phone change without log-in wants exactly eleven characters.
 bool isElevenCharacters(std::string_view mobile);
 
+// A verification code request's answer counts as sent: a new code (0), or a code sent a moment
+// ago that still holds (60004).
+bool codeWasSent(const KMRequestError& error);
+
 // The answer's message, or kNetworkFailedText when it has none.
 std::string failureText(const KMRequestError& error);
 

@@ -23,8 +23,6 @@ namespace {
 constexpr const char* kGrey = "#9B9B9BFF";
 // The code request of a number change.
 constexpr std::int64_t kChangeCodeType = 1;
-constexpr std::int64_t kCodeSent = 0;
-constexpr std::int64_t kCodeAlreadySent = 60004;
 
 constexpr const char* kBadNewNumber = "新手机号码输入不正确，请重新输入";
 
@@ -160,7 +158,7 @@ void KMChangeUserPhoneViewController::getVerifyCode() {
         [self](auto, const KMRequestError& error, std::shared_ptr<KMVcodeLoginModel> answer) {
             self->hiddenLoadingHUD();
             if (!KMAccountScreens::isInItsStack(*self)) return;
-            if (error.errorCode == kCodeSent || error.errorCode == kCodeAlreadySent) {
+            if (KMAccountRules::codeWasSent(error)) {
                 self->vCodeModel = answer ? answer : std::make_shared<KMVcodeLoginModel>();
                 self->showCountdown(self->vCodeModel->ttl);
                 self->codeTextField->becomeFirstResponder();

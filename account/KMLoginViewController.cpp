@@ -23,10 +23,6 @@
 
 namespace {
 
-// Code answers that count as sent: a new code, and a code sent a moment ago that still holds.
-constexpr std::int64_t kLoginCodeSent = 0;
-constexpr std::int64_t kLoginCodeAlreadySent = 60004;
-
 // Rows of the not-received sheet, and the button of the voice-call confirmation that asks for the call.
 constexpr long kPhoneRow = 1;
 constexpr long kSmsRow = 2;
@@ -162,7 +158,7 @@ void KMLoginViewController::onGetVerifyCode() {
         [self](auto, const KMRequestError& error, std::shared_ptr<KMVcodeLoginModel> answer) {
             self->hiddenHUD();
             if (self->closed_) return;   // a closed screen starts no count-down
-            if (error.errorCode == kLoginCodeSent || error.errorCode == kLoginCodeAlreadySent) {
+            if (KMAccountRules::codeWasSent(error)) {
                 self->vCodeModel = answer ? answer : std::make_shared<KMVcodeLoginModel>();
                 self->showCountdown(self->vCodeModel->ttl);
                 if (const auto code = self->verifyCodeField.lock()) code->becomeFirstResponder();

@@ -29,8 +29,6 @@ int& liveScreens() {
     return *count;
 }
 
-bool nonZero(device::Coordinate c) { return c.latitude != 0 && c.longitude != 0; }
-
 }  // namespace
 
 BaseMapViewController::BaseMapViewController() { ++liveScreens(); }
@@ -48,7 +46,7 @@ void BaseMapViewController::instantiateMapView() {
     if (theMap()) return;
     auto map = AJBaseMapView::create(ui::Application::shared().mainScreenBounds);
     const auto& fix = LocationCacheManager::shareInstance()->lastLocation;
-    map->setCenterCoordinate(fix && nonZero(fix->coordinate) ? fix->coordinate : kDefaultCentre);
+    map->setCenterCoordinate(fix && isKnownCoordinate(fix->coordinate) ? fix->coordinate : kDefaultCentre);
     map->setZoomLevel(kDefaultLevel);
     theMap() = map;
 }
@@ -101,7 +99,7 @@ void BaseMapViewController::viewDidAppear(bool animated) {
     isVisible_ = true;
     auto map = mapView();
     if (!map) return;
-    if (nonZero(tmpCoordinate_)) {
+    if (isKnownCoordinate(tmpCoordinate_)) {
         map->setCenterCoordinate(tmpCoordinate_, true);
         tmpCoordinate_ = {};
     }
@@ -184,7 +182,7 @@ void BaseMapViewController::checkAndLocateCar() {
     if (!map) return;
     const auto mark = map->locationAnnotation.lock();
     const device::Coordinate at = mark ? mark->coordinate : device::Coordinate{};
-    if (!nonZero(at) || !LocationCacheManager::shareInstance()->isGPSFixed()) return;
+    if (!isKnownCoordinate(at) || !LocationCacheManager::shareInstance()->isGPSFixed()) return;
     const device::Coordinate centre = map->centerCoordinate();
     if (std::abs(centre.latitude - at.latitude) <= kFarFromTheMark &&
         std::abs(centre.longitude - at.longitude) <= kFarFromTheMark)
@@ -199,7 +197,7 @@ void BaseMapViewController::localCarAnimation(bool animated) {
     auto map = mapView();
     if (!map) return;
     const auto mark = map->locationAnnotation.lock();
-    if (LocationCacheManager::shareInstance()->isGPSFixed() && mark && nonZero(mark->coordinate)) {
+    if (LocationCacheManager::shareInstance()->isGPSFixed() && mark && isKnownCoordinate(mark->coordinate)) {
         map->dragFlag = false;
         map->setZoomLevel(kLocateLevel, animated);
         map->dragFlag = false;
@@ -208,7 +206,7 @@ void BaseMapViewController::localCarAnimation(bool animated) {
     }
     const auto& defaults = base::UserDefaults::standard();
     const device::Coordinate stored{defaults.doubleForKey("last_loation_lat"), defaults.doubleForKey("last_loation_lon")};
-    if (!nonZero(stored)) return;
+    if (!isKnownCoordinate(stored)) return;
     map->dragFlag = false;
     map->setZoomLevel(kLocateLevel);
     map->dragFlag = false;

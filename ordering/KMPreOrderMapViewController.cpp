@@ -23,8 +23,6 @@ constexpr int kZoomInTag = 1;
 constexpr int kZoomOutTag = 2;
 constexpr double kButtonSide = 31;
 
-bool isKnownCoordinate(device::Coordinate c) { return c.latitude != 0 && c.longitude != 0; }
-
 std::shared_ptr<ui::Button> mapButton(const ui::Rect& frame, const char* normal, const char* pressed) {
     auto button = ui::make<ui::Button>(frame);
     button->setBackgroundImage(ui::Image::named(normal), ui::ControlState::Normal);
