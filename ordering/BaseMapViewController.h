@@ -54,7 +54,8 @@ protected:
     virtual void initializeMap(AJBaseMapView& /*map*/) {}
     void restoreMapStatus();
     std::shared_ptr<ui::ImageView> createPlaceHolder();
-    // A position the phone or the map has actually given: 0, 0 stands for "none yet".
+    // Whether a coordinate holds a position: a zero latitude or a zero longitude counts as none
+    // (0, 0 is the unset value).
     static bool isKnownCoordinate(device::Coordinate c) { return c.latitude != 0 && c.longitude != 0; }
 
     std::weak_ptr<ui::View> mapContainer;   // made and set by each screen as its view loads

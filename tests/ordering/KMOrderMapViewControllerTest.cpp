@@ -175,11 +175,12 @@ TEST_F(KMOrderMapViewControllerTest, WithoutAFixTheMapsTakeTheStoredPositionAtLe
     struct Case {
         const char* name;
         std::optional<device::Coordinate> stored;
-        bool atSixteen;   // else the screen's own first level, the maximum minus two
+        bool taken;   // at level sixteen; else the screen's own first level, the maximum minus two
     };
     const Case cases[] = {
         {"a stored position", device::Coordinate{31.2304, 121.4737}, true},
         {"nothing stored", std::nullopt, false},
+        {"a stored latitude of zero counts as none", device::Coordinate{0, 121.4737}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +194,8 @@ TEST_F(KMOrderMapViewControllerTest, WithoutAFixTheMapsTakeTheStoredPositionAtLe
         }
         const auto before = map()->centerCoordinate();
         open<KMOrderMapViewController>("{}");
-        EXPECT_EQ(map()->zoomLevel(), c.atSixteen ? 16 : map()->maxZoomLevel() - 2);
-        EXPECT_EQ(map()->centerCoordinate(), c.stored.value_or(before));
+        EXPECT_EQ(map()->zoomLevel(), c.taken ? 16 : map()->maxZoomLevel() - 2);
+        EXPECT_EQ(map()->centerCoordinate(), c.taken ? *c.stored : before);
         stack()->popToRootViewController(false);
         env.advance(1);
     }
