@@ -22,11 +22,12 @@ public:
 };
 
 // A label that shows simple HTML: text, line breaks (<br>), links (<a href="...">) and
-// character entities. Other tags are dropped and their text kept; text that is not a
-// well-formed tag stays as it is, and so do line breaks in the source. Its text() is the text
-// shown; the links are drawn underlined in the link colour and a tap on one goes to the
-// delegate. The text is laid out from the top, wrapped by the shared TextMeasurer. It takes
-// touches.
+// character entities. Bytes of the source that are not UTF-8 are repaired first, each broken
+// sequence becoming U+FFFD, before the tags are read. Other tags are dropped and their text
+// kept; text that is not a well-formed tag stays as it is, and so do line breaks in the source.
+// Its text() is the text shown; the links are drawn underlined in the link colour and a tap on
+// one goes to the delegate. The text is laid out from the top, wrapped by the shared
+// TextMeasurer. It takes touches.
 class HTMLLabel : public Label, public TapTarget {
 public:
     struct Link {
