@@ -12,11 +12,12 @@ class ViewController;
 // the application's own URLs on the home): asks the server for the added-service payment under
 // a loading indicator, then pushes the discount page when the answer lists services, else the
 // online payment screen in added-service mode, on the host's navigation stack. A failure shows
-// the server's message; nothing opens once the host has gone.
+// the server's message, also once the host has gone; then nothing opens.
 class KMValueaddPayLauncher {
 public:
     KMValueaddPayLauncher() = delete;
     // The indicator is the host's own when it is one of the application's base screens, else
-    // one over the host's view for the time of the wait.
+    // one for the time of the wait over the host's view, or over what covers the host (the key
+    // window's topmost view) when the host is not on screen.
     static void openValueaddPay(const std::shared_ptr<ui::ViewController>& host, const std::string& orderId);
 };

@@ -153,10 +153,18 @@ struct RequestState {
     base::RunLoop::TaskId timeoutTask = 0;
 };
 
+// The answer's text without the UTF-8 byte-order mark that some servers put before it (JSON
+// lets a reader ignore one there). Only answers are read this way; the stored files are ours.
+std::string_view withoutByteOrderMark(std::string_view body) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    return body;
+}
+
 void deliver(std::shared_ptr<net::Operation> operation, const net::Response& response,
              const KMBFRequest::ResultBlock& result, const KMBFRequest::DecodeBlock& decode) {
     std::optional<boost::json::object> answer;
-    if (response.isSuccess()) answer = KMJSONMapper::parseObject(response.body);
+    if (response.isSuccess()) answer = KMJSONMapper::parseObject(withoutByteOrderMark(response.body));
     if (!answer) {
         if (result) result(std::move(operation), KMRequestError(-1, kKMNetworkErrorMessage), KMResponseData());
         return;

@@ -233,6 +233,7 @@ TEST_F(KMBFRequestTest, AnswersAreDecodedWhateverTheirCode) {
         {"code as text", R"({"code":"1001","message":"手机号错误","name":"a"})", 1001, "手机号错误"},
         {"no code", R"({"name":"a"})", 0, ""},
         {"server error code", R"({"code":2001,"message":"busy","name":"a"})", 2001, "busy"},
+        {"byte-order mark before the answer", "\xEF\xBB\xBF" R"({"code":0,"message":"ok","name":"a"})", 0, "ok"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/Window.h"
 #include "tests/app/AddedServicePayAnswers.h"
 #include "tests/app/StartupFixture.h"
 
@@ -240,6 +241,59 @@ TEST_F(KMHomeCommandsTest, TheAddedServicePaymentRunsFromTheHome) {
         env.advance(5);   // the notice goes
     }
     // The payment pages' count-downs keep them until they run out.
+    stack()->popToRootViewController(false);
+    while (server->fail("")) {
+    }
+    env.advance(120);
+}
+
+TEST_F(KMHomeCommandsTest, TheAddedServicePaymentsWaitShowsOverWhatCoversTheHome) {
+    using apptest::kAddedPayInfo;
+    constexpr const char* kURL = "kamuro://open_native?name=order_pay&data=%7B%22id%22%3A%2288%22%2C%22type%22%3A%22add%22%7D";
+    struct Case { const char* name; bool presented; };
+    const Case cases[] = {
+        {"a page pushed over the home", false},
+        {"a screen presented over the home", true},
+    };
+    logIn(true);
+    auto home = reachHome();
+    // A loading indicator spinning in what the user sees: the key window's topmost view, the
+    // root stack's or a presented screen's.
+    const auto busyWhereSeen = [&] {
+        const auto seen = ui::Window::keyWindow()->subviews().back();
+        for (const auto& view : tester.findAll(harness::ofType<ui::ProgressIndicator>("indicator"))) {
+            const auto indicator = std::static_pointer_cast<ui::ProgressIndicator>(view);
+            if (indicator->isShown() && indicator->mode() == ui::ProgressIndicatorMode::Indeterminate &&
+                indicator->isDescendantOf(seen.get()))
+                return true;
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        stack()->popToRootViewController(false);
+        const auto cover = ui::make<ui::ViewController>();
+        if (c.presented) {
+            root()->presentViewController(cover, false);
+        } else {
+            stack()->pushViewController(cover, false);
+        }
+        env.advance(1);
+        const auto sentBefore = server->requestsTo(kAddedPayInfo).size();
+
+        home->schemaAction(std::string(kURL));
+        env.advance(1);
+        ASSERT_EQ(server->requestsTo(kAddedPayInfo).size(), sentBefore + 1);
+        EXPECT_TRUE(busyWhereSeen()) << tree();
+
+        ASSERT_TRUE(server->answer(kAddedPayInfo, apptest::addedServicesToChoose()));
+        env.advance(1);
+        EXPECT_FALSE(busyWhereSeen()) << tree();
+        EXPECT_TRUE(std::dynamic_pointer_cast<KMValueaddSelectDiscountViewController>(top())) << "pushed on the home's stack";
+        if (c.presented) cover->dismissViewController(false);
+        env.advance(1);
+    }
+    // The discount pages' count-downs keep them until they run out.
     stack()->popToRootViewController(false);
     while (server->fail("")) {
     }

@@ -192,6 +192,21 @@ TEST_F(KMOpenNativeBridgeActionTest, APageOpensNativeScreensAndIsAnsweredBeforeT
     }
 }
 
+TEST_F(KMOpenNativeBridgeActionTest, ARefusedAddedServicePaymentIsToldAlsoWhenThePageHasGone) {
+    askFromPage(R"({name: 'order_pay', data: {id: '88', type: 'add'}})");
+    ASSERT_EQ(server->requestsTo(kAddedPayInfo).size(), 1u);
+    navigation->popToViewController(home, false);
+    const std::weak_ptr<KMBridgedWebViewController> gone = page;
+    page.reset();
+    env.advance(1);
+    ASSERT_TRUE(gone.expired()) << "the page's screen has gone";
+
+    ASSERT_TRUE(server->answer(kAddedPayInfo, boost::json::object{{"code", 7}, {"message", "订单已支付"}}));
+    env.advance(1);
+    EXPECT_EQ(toasts(), std::vector<std::string>{"订单已支付"}) << tester.tree();
+    EXPECT_EQ(navigation->topViewController(), home) << "nothing opens";
+}
+
 TEST_F(KMOpenNativeBridgeActionTest, CustomerServiceOnTheHotlineIsAnsweredOnlyWithinTheHours) {
     auto model = KMAppInitModel::sharedModel();
     model->service_extend = "4006005566";

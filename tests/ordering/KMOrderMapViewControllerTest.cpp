@@ -10,6 +10,8 @@
 #include "ordering/KMWashOrderViewController.h"
 #include "platform/base/Clock.h"
 #include "platform/base/UserDefaults.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
 #include "tests/ordering/MapScreenFixture.h"
 
 namespace {
@@ -66,6 +68,25 @@ TEST_F(KMOrderMapViewControllerTest, PageDataIsReadAsEachScreenExpects) {
     EXPECT_EQ(KMOrderMapViewController::viewControllerIdentify(), "usecoupon");
     EXPECT_EQ(KMDiscountMapViewController::viewControllerIdentify(), "usediscount");
     EXPECT_EQ(KMUseCashMapViewController::viewControllerIdentify(), "use_cash");
+}
+
+TEST_F(KMOrderMapViewControllerTest, AsATabPageTheScreensKeepTheirOwnViewInThePagesPlace) {
+    struct Case { const char* name; std::function<std::shared_ptr<KMOrderMapViewController>()> make; };
+    const Case cases[] = {
+        {"coupon map", [] { return ui::make<KMOrderMapViewController>(); }},
+        {"discount map", [] { return ui::make<KMDiscountMapViewController>(); }},
+        {"cash map", [] { return ui::make<KMUseCashMapViewController>(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = c.make();
+        auto tabs = ui::make<ui::TabBarController>();
+        tabs->setViewControllers({screen});
+        const ui::Rect bounds = tabs->view()->bounds();
+        EXPECT_EQ(screen->view()->frame(), (ui::Rect{0, 0, bounds.width(), bounds.height() - ui::TabBar::kHeight}))
+            << "the whole place above the tab bar, not the tab pages' place below the top bars";
+        EXPECT_EQ(screen->rootView->superview(), screen->view());
+    }
 }
 
 TEST_F(KMOrderMapViewControllerTest, AWebPageOpensTheScreenAndItsButtonStartsTheOrder) {
