@@ -89,7 +89,7 @@ TEST_F(ProgramStartTest, ASettingsFileThatCannotBeUsedStopsTheStartBeforeAnythin
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeSettings(c.contents);
-        // The plain program runs until it is stopped: a short while tells.
+        // The plain program runs until it is stopped: one still running after a while went ahead.
         const Started started = start(c.arguments, {}, 10);
         EXPECT_EQ(started.status, 2) << started.output << started.errors;
         EXPECT_EQ(started.errors, "kamuro: " + settingsFile() + ": " + c.problem + "\n");
