@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char* kHotline = "4006005566";
 
-// The service's mobile web site, a setting so that another deployment can point elsewhere.
-constexpr const char* kWebHostSetting = "web_host";
+// The service's mobile web site when the setting names no host.
 constexpr const char* kBuiltInWebHost = "m.kamuro.cn";
 
 constexpr const char* kCarInstruction =
@@ -32,7 +31,7 @@ constexpr const char* kCarInstruction =
 // when the setting names no host.
 std::string webSiteURL(std::string_view path)
 {
-    const std::string setting = base::Settings::shared().value(kWebHostSetting);
+    const std::string setting = base::Settings::shared().value(KMAppInitModel::kWebHostSetting);
     if (auto url = KMAPISettings::httpsURL(setting, path))
         return *url;
     return KMAPISettings::httpsURL(kBuiltInWebHost, path).value_or(std::string());

@@ -18,6 +18,9 @@ public:
     static std::shared_ptr<KMAppInitModel> sharedModel();
     static const KMFieldTable<KMAppInitModel>& fields();
     std::string className() const override { return "KMAppInitModel"; }
+    // The host of the service's mobile web site, a setting so that another deployment can
+    // point elsewhere.
+    static constexpr const char* kWebHostSetting = "web_host";
     // Overlays the answer's "appinfo" and stores the result; without "appinfo" nothing changes.
     void decdeResponseData(const boost::json::object& answer) override;
 

@@ -1,14 +1,16 @@
 #include <csignal>
-#include <cstring>
 #include <iostream>
 #include <pthread.h>
+#include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <unistd.h>
 
 #include "app/AppDelegate.h"
 #include "app/KMDevelopmentCommands.h"
+#include "app/KMKnownSettings.h"
 #include "platform/base/AppHome.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/SharedState.h"
@@ -17,6 +19,7 @@
 #include "platform/device/LocationManager.h"
 #include "platform/harness/Console.h"
 #include "platform/harness/DeviceControls.h"
+#include "platform/harness/ShotRecorder.h"
 #include "platform/net/Transport.h"
 #include "platform/sdk/MapSearch.h"
 #include "platform/ui/Application.h"
@@ -74,24 +77,52 @@ void answerMapSearches() {
     });
 }
 
-int usage() {
-    std::cerr << "usage: kamuro [--console [--shots DIR]]\n"
-                 "  --console    print the screen as a text tree and read commands from standard input:\n"
-                 "               tap TEXT, type TEXT into FIELD, swipe left|right|up|down, back, wait SECONDS,\n"
-                 "               wait for TEXT, code, tree, shot FILE.png, position LAT LON, location allow|deny,\n"
-                 "               page SCRIPT, open URL, push JSON, opened, photo FILE|cancel, quit,\n"
-                 "               servers (pushes the hidden server settings)\n"
-                 "               (each answers ok or error: ..., after what it prints; quit answers ok and ends)\n"
-                 "               (FIELD: the placeholder of a text field, or the text it holds)\n"
-                 "               (page: runs the script in the web page shown on top, as a tap on the page would)\n"
-                 "               (open: a URL of the application's schemes arrives as from another application;\n"
-                 "               push: a remote notification arrives; opened: what the application handed to the\n"
-                 "               phone; photo: the photo picker on screen takes the JPEG or PNG file, or is cancelled)\n"
-                 "               (the run starts with location allowed, at the setting console_position; the map\n"
-                 "               names every place by the setting console_address and its search finds nothing)\n"
-                 "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
-                 "  --shots DIR  with --console: draw the screen to DIR/0001.png, 0002.png, ... each time\n"
-                 "               the tree changes\n";
+// Every key of settings.json that a run reads: the application's and its console's.
+std::set<std::string_view> knownSettings() {
+    auto known = KMKnownSettings::keys();
+    known.insert({kConsolePositionSetting, kConsoleAddressSetting, harness::Console::kSandboxSetting});
+    return known;
+}
+
+// A settings.json that cannot be used stops the start before anything is sent: a mistyped
+// file must not quietly send the application to the built-in hosts. Keys that nothing reads
+// are warned of, and the run goes on.
+bool settingsAreUsable() {
+    const auto& settings = base::Settings::shared();
+    const std::string file = base::Settings::file().string();
+    if (const auto problem = settings.problem()) {
+        std::cerr << "kamuro: " << file << ": " << *problem << "\n";
+        return false;
+    }
+    for (const auto& warning : settings.unknownKeyWarnings(knownSettings())) std::cerr << "kamuro: " << file << ": " << warning << "\n";
+    return true;
+}
+
+void printUsage(std::ostream& out) {
+    out << "usage: kamuro [--console [--shots DIR]]\n"
+           "  -h, --help   print this help and exit\n"
+           "  --console    print the screen as a text tree and read commands from standard input:\n"
+           "               tap TEXT, type TEXT into FIELD, swipe left|right|up|down, back, wait SECONDS,\n"
+           "               wait for TEXT, code, tree, shot FILE.png, position LAT LON, location allow|deny,\n"
+           "               page SCRIPT, open URL, push JSON, opened, photo FILE|cancel, quit,\n"
+           "               servers (pushes the hidden server settings)\n"
+           "               (each answers ok or error: ..., after what it prints; quit answers ok and ends)\n"
+           "               (FIELD: the placeholder of a text field, or the text it holds)\n"
+           "               (page: runs the script in the web page shown on top, as a tap on the page would)\n"
+           "               (open: a URL of the application's schemes arrives as from another application;\n"
+           "               push: a remote notification arrives; opened: what the application handed to the\n"
+           "               phone; photo: the photo picker on screen takes the JPEG or PNG file, or is cancelled)\n"
+           "               (the run starts with location allowed, at the setting console_position; the map\n"
+           "               names every place by the setting console_address and its search finds nothing)\n"
+           "               (code: the last verification code of the sandbox named by the setting sandbox_url)\n"
+           "  --shots DIR  with --console: draw the screen to DIR/0001.png, 0002.png, ... each time\n"
+           "               the tree changes\n";
+}
+
+// Refuses the command line: says why, then how it is written, on standard error.
+int refuse(const std::string& why) {
+    std::cerr << "kamuro: " << why << "\n";
+    printUsage(std::cerr);
     return 2;
 }
 
@@ -103,18 +134,31 @@ int main(int argc, char** argv) {
     bool console = false;
     std::string shots;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--console") == 0) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
+            printUsage(std::cout);
+            return 0;
+        }
+        if (argument == "--console") {
             console = true;
-        } else if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+        } else if (argument == "--shots") {
+            if (i + 1 == argc || argv[i + 1][0] == '\0') return refuse("--shots needs a folder");
             shots = argv[++i];
         } else {
-            return usage();
+            return refuse("unknown option " + std::string(argument));
         }
     }
-    if (!shots.empty() && !console) return usage();
+    if (!shots.empty() && !console) return refuse("--shots needs --console");
+    if (!shots.empty()) {
+        if (const auto why = harness::ShotRecorder::unusable(shots)) {
+            std::cerr << "kamuro: " << *why << "\n";
+            return 2;
+        }
+    }
     quitOnTerminationSignals();
     base::RunLoop::main().reset();
     base::AppHome::path();   // the first call sets up the home: its standard folders exist from here on
+    if (!settingsAreUsable()) return 2;
     if (console && !placeDevice()) return 2;
     if (console) answerMapSearches();
     ui::Application::shared().launch(AppDelegate::create());

@@ -76,17 +76,30 @@ bool hasEnvironmentOverride(std::string_view key) {
     return std::getenv(name.c_str()) != nullptr;
 }
 
+// A file is refused (one line telling why) exactly when it is no JSON object or holds a value
+// no setting can; every key of a held value that nobody knows gets a warning of one line.
 void checkSettings(const std::string& bytes, const std::optional<boost::json::object>& file) {
     writeFile(base::AppHome::path() / "settings.json", bytes);
     auto& settings = base::Settings::shared();
     settings.reload();
-    if (!file) return;
+    const auto problem = settings.problem();
+    if (problem) FUZZ_CHECK(problem->find('\n') == std::string::npos);
+    if (!file) {
+        FUZZ_CHECK(problem.has_value());
+        return;
+    }
+    std::size_t held = 0;
     for (const auto& [key, value] : *file) {
+        if (value.is_string() || value.is_number() || value.is_bool()) ++held;
         if (hasEnvironmentOverride(key)) continue;
         const std::string text = settings.value(key);
         if (value.is_string()) FUZZ_CHECK(text == std::string_view(value.get_string()));
         if (value.is_number()) FUZZ_CHECK(text.find_first_of("IN") == std::string::npos);   // no Infinity, NaN
     }
+    FUZZ_CHECK(problem.has_value() == (held < file->size()));
+    const auto warnings = settings.unknownKeyWarnings({});
+    FUZZ_CHECK(warnings.size() == held);
+    for (const auto& warning : warnings) FUZZ_CHECK(warning.find('\n') == std::string::npos);
 }
 
 void checkPersistedModel(const std::string& bytes) {

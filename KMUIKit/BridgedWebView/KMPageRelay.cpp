@@ -20,7 +20,6 @@
 namespace {
 
 constexpr std::size_t kLogLimit = 500;   // UTF-16 units of a logged text
-constexpr const char* kDebugLogSetting = "bridge_debug_log";
 
 std::atomic<bool>& loggingEnabled() {
     static std::atomic<bool> enabled = [] {
@@ -30,7 +29,7 @@ std::atomic<bool>& loggingEnabled() {
     return enabled;
 }
 
-bool logging() { return loggingEnabled() && base::Settings::shared().boolValue(kDebugLogSetting); }
+bool logging() { return loggingEnabled() && base::Settings::shared().boolValue(KMPageRelay::kDebugLogSetting); }
 
 void writeLog(const std::string& line) {
     if (logging()) fmt::print(stderr, "{}\n", line);

@@ -39,8 +39,9 @@ public:
                                                          Handler handler,
                                                          std::optional<std::string> resourceDirectory);
     // Turns the relay's log on for the rest of the run; it writes only while the setting
-    // "bridge_debug_log" is on as well.
+    // kDebugLogSetting is on as well.
     static void enableLogging();
+    static constexpr const char* kDebugLogSetting = "bridge_debug_log";
 
     ~KMPageRelay() override;
 

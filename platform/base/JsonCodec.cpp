@@ -237,10 +237,16 @@ bool repair(boost::json::value& value, std::size_t depthLeft, bool clamp)
 
 boost::json::value parse(std::string_view text, boost::system::error_code& error)
 {
+    std::size_t readUpTo = 0;
+    return parse(text, error, readUpTo);
+}
+
+boost::json::value parse(std::string_view text, boost::system::error_code& error, std::size_t& readUpTo)
+{
     unsigned char buffer[BOOST_JSON_STACK_BUFFER_SIZE];
     boost::json::basic_parser<Handler> parser(limits(), buffer, sizeof buffer);
-    const std::size_t used = parser.write_some(false, text.data(), text.size(), error);
-    if (!error && used < text.size())
+    readUpTo = parser.write_some(false, text.data(), text.size(), error);
+    if (!error && readUpTo < text.size())
         error = boost::json::error::extra_data;
     if (error)
         return nullptr;

@@ -19,6 +19,9 @@ inline constexpr std::size_t kMaxDepth = 32;
 
 // One JSON text; a null value and `error` set when it is not valid JSON within the limits.
 boost::json::value parse(std::string_view text, boost::system::error_code& error);
+// The same, telling how far it read: on an error, the offset of the byte where it stopped
+// (the end of the text when the text ends too early).
+boost::json::value parse(std::string_view text, boost::system::error_code& error, std::size_t& readUpTo);
 // One JSON text that must be an object; nullopt otherwise.
 std::optional<boost::json::object> parseObject(std::string_view text);
 

@@ -5,16 +5,25 @@
 #include "platform/base/JsonCodec.h"
 #include "platform/base/Text.h"
 
+#include <algorithm>
 #include <boost/json/serialize.hpp>
 #include <cctype>
 #include <cstdlib>
+#include <fmt/format.h>
+#include <system_error>
 
 // settings.json is one JSON object of key → text; numbers and booleans count as their JSON
-// text, other values are ignored. A missing or corrupt file gives no values.
+// text. A missing file gives no values and no problem; a file that is no JSON object gives no
+// values, and a value of another kind is left out, each with its problem.
 
 namespace base {
 
 namespace {
+
+struct SettingsFile {
+    std::map<std::string, std::string> values;
+    std::optional<std::string> problem;
+};
 
 std::string environmentName(const std::string& key) {
     std::string name = "KAMURO_";
@@ -22,22 +31,62 @@ std::string environmentName(const std::string& key) {
     return name;
 }
 
-std::map<std::string, std::string> readFile(const std::filesystem::path& file) {
-    std::map<std::string, std::string> values;
-    auto contents = atomicfile::read(file);
-    if (!contents) return values;
+// "line L, column C" of the byte at `offset`: lines end at line feeds, columns count characters.
+std::string positionIn(std::string_view text, std::size_t offset) {
+    const std::string_view before = text.substr(0, std::min(offset, text.size()));
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const auto lineEnd = before.rfind('\n');
+    const std::string_view lineSoFar = lineEnd == std::string_view::npos ? before : before.substr(lineEnd + 1);
+    // UTF-8 continuation bytes (10xxxxxx) belong to the character before them.
+    const auto column = 1 + std::count_if(lineSoFar.begin(), lineSoFar.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; });
+    return fmt::format("line {}, column {}", line, column);
+}
+
+// The key as a JSON string: quoted, with no character that could break a line.
+std::string quotedKey(std::string_view key) { return boost::json::serialize(boost::json::string_view(key.data(), key.size())); }
+
+const char* kindName(const boost::json::value& value) {
+    switch (value.kind()) {
+    case boost::json::kind::object: return "an object";
+    case boost::json::kind::array: return "an array";
+    case boost::json::kind::string: return "a string";
+    case boost::json::kind::bool_: return "true or false";
+    case boost::json::kind::null: return "null";
+    default: return "a number";
+    }
+}
+
+SettingsFile readFile(const std::filesystem::path& file) {
+    SettingsFile settings;
+    std::error_code unreadable;
+    auto contents = atomicfile::read(file, unreadable);
+    if (!contents) {
+        if (unreadable != std::errc::no_such_file_or_directory) settings.problem = "cannot be read: " + unreadable.message();
+        return settings;
+    }
     boost::json::error_code error;
-    auto parsed = jsoncodec::parse(*contents, error);
+    std::size_t readUpTo = 0;
+    auto parsed = jsoncodec::parse(*contents, error, readUpTo);
+    if (error) {
+        settings.problem = positionIn(*contents, readUpTo) + ": " + error.message();
+        return settings;
+    }
     const auto* object = parsed.if_object();
-    if (error || !object) return values;
+    if (!object) {
+        settings.problem = fmt::format("holds {}, not a JSON object of settings", kindName(parsed));
+        return settings;
+    }
     for (const auto& [key, value] : *object) {
         if (const auto* text = value.if_string()) {
-            values[std::string(key)] = std::string(*text);
+            settings.values[std::string(key)] = std::string(*text);
         } else if (value.is_number() || value.is_bool()) {
-            values[std::string(key)] = boost::json::serialize(value);
+            settings.values[std::string(key)] = boost::json::serialize(value);
+        } else if (!settings.problem) {
+            settings.problem = fmt::format("the setting {} holds {}; a setting is a string, a number, true or false",
+                                           quotedKey(key), kindName(value));
         }
     }
-    return values;
+    return settings;
 }
 
 }  // namespace
@@ -50,6 +99,8 @@ Settings& Settings::shared() {
     }();
     return *instance;
 }
+
+std::filesystem::path Settings::file() { return AppHome::path() / "settings.json"; }
 
 void Settings::registerDefault(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
@@ -72,10 +123,25 @@ void Settings::set(const std::string& key, const std::string& value) {
 }
 
 void Settings::reload() {
-    auto values = readFile(AppHome::path() / "settings.json");
+    auto settings = readFile(file());
     std::lock_guard lock(mutex_);
-    file_ = std::move(values);
+    file_ = std::move(settings.values);
+    problem_ = std::move(settings.problem);
     overrides_.clear();
+}
+
+std::optional<std::string> Settings::problem() const {
+    std::lock_guard lock(mutex_);
+    return problem_;
+}
+
+std::vector<std::string> Settings::unknownKeyWarnings(const std::set<std::string_view>& known) const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> warnings;
+    for (const auto& [key, value] : file_) {
+        if (!known.contains(key)) warnings.push_back(fmt::format("unknown setting {} (ignored)", quotedKey(key)));
+    }
+    return warnings;
 }
 
 std::optional<std::string> Settings::lookupLocked(const std::string& key) const {

@@ -35,8 +35,6 @@ constexpr double kLongestAwait = 15;     // how long "wait for" waits for its vi
 constexpr double kAwaitInterval = 0.05;  // how often it looks
 constexpr double kSwipeDistance = 200;   // points a swipe moves the finger
 constexpr double kSwipeSpeed = 900;      // points a second as the finger lifts
-// The local sandbox service the application runs against, when there is one (its origin).
-constexpr const char* kSandboxSetting = "sandbox_url";
 
 // The verification code in the sandbox's answer, or why there is none.
 std::pair<std::optional<std::string>, std::string> codeIn(const net::Response& response) {

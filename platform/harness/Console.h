@@ -61,6 +61,9 @@ public:
     // Runs the UI thread's loop until "quit" or the end of the input; answers the exit status.
     int run();
 
+    // The local sandbox service the application runs against, when there is one (its origin).
+    static constexpr const char* kSandboxSetting = "sandbox_url";
+
 private:
     void readInput();
     void received(std::string line);

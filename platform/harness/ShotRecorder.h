@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace harness {
@@ -12,6 +13,11 @@ class Tester;
 class ShotRecorder {
 public:
     explicit ShotRecorder(std::filesystem::path directory) : directory_(std::move(directory)) {}
+
+    // Why pictures cannot be kept in the folder, on one line that names it; nullopt when they
+    // can. Asked before a session starts: makes the folder when it is missing and writes a file
+    // there, removed again.
+    static std::optional<std::string> unusable(const std::filesystem::path& directory);
 
     // Writes the next picture of the screen when the tree is new (making the folder if it is
     // missing). False when it had to and could not; the same tree is not tried again.

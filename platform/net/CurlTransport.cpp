@@ -72,11 +72,10 @@ std::string cookieJarPath() {
 
 // The largest answer body a transfer keeps, counted after decompression, so that neither a
 // huge answer nor a small compressed one that inflates enormously can fill the memory.
-constexpr const char* kAnswerLimitSetting = "http_max_answer_bytes";
 constexpr std::size_t kDefaultAnswerLimit = 8 * 1024 * 1024;
 
 std::size_t answerLimit() {
-    const std::string text = base::Settings::shared().value(kAnswerLimitSetting);
+    const std::string text = base::Settings::shared().value(CurlTransport::kAnswerLimitSetting);
     std::size_t limit = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), limit);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || limit == 0) return kDefaultAnswerLimit;

@@ -24,6 +24,8 @@ public:
 
     std::shared_ptr<Operation> send(Request request, Operation::Completion completion) override;
 
+    static constexpr const char* kAnswerLimitSetting = "http_max_answer_bytes";
+
 private:
     CurlTransport() = default;
 

@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/Settings.h"
+#include "tests/platform/base/UnreadableFile.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace {
@@ -104,6 +108,59 @@ TEST_F(SettingsTest, ACorruptFileGivesNoValues) {
     writeFile(R"({"corrupt.key": "f")");
     settings.reload();
     EXPECT_EQ(settings.value("corrupt.key"), "d");
+}
+
+// What is wrong with the file is told on one line: where the parser stopped (characters,
+// not bytes, counted in the column), or what it holds instead of an object of settings, or the
+// first key whose value no setting holds. Reading a good file, or none, clears it.
+TEST_F(SettingsTest, AFileThatCannotBeUsedHasAProblemThatSaysWhere) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> contents;   // none: no file
+        std::optional<std::string> problem;
+    };
+    const std::string valueKinds = "; a setting is a string, a number, true or false";
+    const Case cases[] = {
+        {"not JSON", "{bad json", "line 1, column 2: syntax error"},
+        {"no file after a bad one", std::nullopt, std::nullopt},
+        {"a trailing comma", "{\n  \"api_host\": \"h\",\n}\n", "line 3, column 1: syntax error"},
+        {"an empty object after a bad one", "{}", std::nullopt},
+        {"cut short", "{\"api_host\": \"h\"", "line 1, column 17: incomplete JSON"},
+        {"empty", "", "line 1, column 1: incomplete JSON"},
+        {"more after the object", "{} {}", "line 1, column 4: extra data"},
+        {"characters before the fault", "{\"名前\": x}", "line 1, column 8: syntax error"},
+        {"texts, numbers and flags", R"({"a": "x", "n": -1.5, "b": false})", std::nullopt},
+        {"an array", R"(["api_host"])", "holds an array, not a JSON object of settings"},
+        {"a string", R"("api_host")", "holds a string, not a JSON object of settings"},
+        {"an array value", R"({"a": "x", "api_host": ["h"]})", "the setting \"api_host\" holds an array" + valueKinds},
+        {"a null value", R"({"api_key": null})", "the setting \"api_key\" holds null" + valueKinds},
+        {"an object value", R"({"map": {"api_key": "k"}, "list": []})", "the setting \"map\" holds an object" + valueKinds},
+        {"a key with a line break", R"({"a\nb": null})", "the setting \"a\\nb\" holds null" + valueKinds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(env.home() / "settings.json");
+        if (c.contents) writeFile(*c.contents);
+        settings.reload();
+        EXPECT_EQ(settings.problem(), c.problem);
+    }
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadHasAProblem) {
+    writeFile("{}");
+    ASSERT_TRUE(basetest::makeUnreadable(env.home() / "settings.json", basetest::Unreadable::LinkToFolder));
+    settings.reload();
+    EXPECT_EQ(settings.problem(), "cannot be read: Is a directory");
+}
+
+TEST_F(SettingsTest, KeysOfTheFileThatAreNotKnownAreEachWarnedOfOnce) {
+    writeFile(R"({"known.key": "a", "console_positon": "1,2", "a\"b": 1, "known.flag": true})");
+    ScopedEnvironment environment("KAMURO_NOT_IN_THE_FILE", "1");
+    settings.reload();
+    const std::set<std::string_view> known = {"known.key", "known.flag", "known.unused"};
+    const std::vector<std::string> expected = {"unknown setting \"a\\\"b\" (ignored)", "unknown setting \"console_positon\" (ignored)"};
+    EXPECT_EQ(settings.unknownKeyWarnings(known), expected);
+    EXPECT_EQ(settings.value("console_positon"), "1,2") << "an unknown key is still read";
 }
 
 TEST_F(SettingsTest, FlagsAreOneTrueOrYesInAnyCase) {

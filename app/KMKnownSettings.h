@@ -1,0 +1,13 @@
+#pragma once
+
+#include <set>
+#include <string_view>
+
+// The keys of settings.json that the application reads: its own and those of the platform
+// services it uses, named by the constants where they are read. A key of the file that is not
+// among them is a mistake worth a warning. The console of the executable reads a few of its own.
+namespace KMKnownSettings {
+
+std::set<std::string_view> keys();
+
+}  // namespace KMKnownSettings
