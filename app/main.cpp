@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
             if (i + 1 == argc || argv[i + 1][0] == '\0') return refuse("--shots needs a folder");
             shots = argv[++i];
         } else {
-            return refuse("unknown option " + std::string(argument));
+            return refuse((argument.starts_with('-') ? "unknown option " : "unexpected argument ") + std::string(argument));
         }
     }
     if (!shots.empty() && !console) return refuse("--shots needs --console");

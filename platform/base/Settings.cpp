@@ -50,7 +50,7 @@ const char* kindName(const boost::json::value& value) {
     case boost::json::kind::object: return "an object";
     case boost::json::kind::array: return "an array";
     case boost::json::kind::string: return "a string";
-    case boost::json::kind::bool_: return "true or false";
+    case boost::json::kind::bool_: return "a boolean";
     case boost::json::kind::null: return "null";
     default: return "a number";
     }

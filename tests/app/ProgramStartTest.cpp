@@ -148,7 +148,7 @@ TEST_F(ProgramStartTest, AWrongCommandLineIsRefusedWithTheReason) {
     struct Case { const char* arguments; const char* reason; };
     const Case cases[] = {
         {"--bogus", "kamuro: unknown option --bogus"},
-        {"--console console", "kamuro: unknown option console"},
+        {"--console console", "kamuro: unexpected argument console"},
         {"--console --shots", "kamuro: --shots needs a folder"},
         {"--shots shots", "kamuro: --shots needs --console"},
     };

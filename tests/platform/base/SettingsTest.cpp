@@ -94,13 +94,14 @@ TEST_F(SettingsTest, ReloadReadsTheFileAgainAndDropsOverridesButKeepsDefaults) {
     EXPECT_EQ(settings.value("reload.registered"), "d");
 }
 
-TEST_F(SettingsTest, FileValuesMayBeNumbersOrFlagsAndOtherKindsAreIgnored) {
+TEST_F(SettingsTest, FileValuesMayBeNumbersOrFlagsAndOtherKindsAreLeftOutAsAProblem) {
     writeFile(R"({"port": 8443, "secure": true, "nested": {"a": 1}, "list": [1]})");
     settings.reload();
     EXPECT_EQ(settings.value("port"), "8443");
     EXPECT_TRUE(settings.boolValue("secure"));
     EXPECT_EQ(settings.value("nested"), "");
     EXPECT_EQ(settings.value("list"), "");
+    EXPECT_TRUE(settings.problem());
 }
 
 TEST_F(SettingsTest, ACorruptFileGivesNoValues) {
@@ -153,7 +154,7 @@ TEST_F(SettingsTest, AFileThatCannotBeReadHasAProblem) {
     EXPECT_EQ(settings.problem(), "cannot be read: Is a directory");
 }
 
-TEST_F(SettingsTest, KeysOfTheFileThatAreNotKnownAreEachWarnedOfOnce) {
+TEST_F(SettingsTest, KeysOfTheFileThatAreNotKnownAreEachWarnedOf) {
     writeFile(R"({"known.key": "a", "console_positon": "1,2", "a\"b": 1, "known.flag": true})");
     ScopedEnvironment environment("KAMURO_NOT_IN_THE_FILE", "1");
     settings.reload();
