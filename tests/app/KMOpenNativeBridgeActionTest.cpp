@@ -17,10 +17,10 @@
 #include "platform/base/Clock.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ProgressIndicator.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeActionTest.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeTestPages.h"
 #include "tests/app/AddedServicePayAnswers.h"
+#include "tests/support/ShownIndicators.h"
 
 namespace {
 
@@ -83,17 +83,6 @@ protected:
     }
     std::string pageAnswers() { return bridgetest::evaluate(env, *webView(), "JSON.stringify(answers)").value_or("?"); }
     bool pageBusy() const { return page->hud && page->hud->isShown(); }
-    // The notices (toasts) on screen now.
-    std::vector<std::string> toasts() const {
-        const harness::Finder notice("notice", [](const ui::View& view) {
-            const auto* indicator = dynamic_cast<const ui::ProgressIndicator*>(&view);
-            return indicator && indicator->isShown() && indicator->mode() == ui::ProgressIndicatorMode::Text;
-        });
-        std::vector<std::string> texts;
-        for (const auto& view : tester.findAll(notice))
-            texts.push_back(std::static_pointer_cast<ui::ProgressIndicator>(view)->labelText());
-        return texts;
-    }
     // The parameters of each call to the route since the request numbered `from`.
     std::vector<Pairs> callsSince(std::size_t from, const std::string& route) const {
         std::vector<Pairs> calls;
@@ -183,7 +172,7 @@ TEST_F(KMOpenNativeBridgeActionTest, APageOpensNativeScreensAndIsAnsweredBeforeT
             EXPECT_EQ(callsSince(sentBefore, c.route), c.calls);
         }
         EXPECT_FALSE(pageBusy());
-        EXPECT_EQ(toasts(), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
+        EXPECT_EQ(testsupport::shownToasts(), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         if (c.covered) {
             navigation->popToViewController(page, false);
             env.advance(1);
@@ -203,7 +192,7 @@ TEST_F(KMOpenNativeBridgeActionTest, ARefusedAddedServicePaymentIsToldAlsoWhenTh
 
     ASSERT_TRUE(server->answer(kAddedPayInfo, boost::json::object{{"code", 7}, {"message", "订单已支付"}}));
     env.advance(1);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"订单已支付"}) << tester.tree();
+    EXPECT_EQ(testsupport::shownToasts(), std::vector<std::string>{"订单已支付"}) << tester.tree();
     EXPECT_EQ(navigation->topViewController(), home) << "nothing opens";
 }
 
@@ -291,7 +280,7 @@ TEST_F(KMOpenNativeBridgeActionTest, ReConnectAsksAgainForTheLastCustomerService
         action()->hiddenHUDAndShowText(text);
         env.runUntilIdle();
         EXPECT_FALSE(pageBusy());
-        EXPECT_EQ(toasts(), text ? std::vector<std::string>{*text} : std::vector<std::string>{});
+        EXPECT_EQ(testsupport::shownToasts(), text ? std::vector<std::string>{*text} : std::vector<std::string>{});
     }
 }
 
