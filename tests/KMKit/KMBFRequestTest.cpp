@@ -284,6 +284,8 @@ TEST_F(KMBFRequestTest, UnusableAnswersAndLostConnectionsAreNetworkErrorsWithout
         {"not JSON", 200, "<html>busy</html>"},
         {"JSON but not an object", 200, "[1,2]"},
         {"empty body", 200, ""},
+        {"a byte-order mark alone", 200, "\xEF\xBB\xBF"},
+        {"two byte-order marks", 200, "\xEF\xBB\xBF\xEF\xBB\xBF" R"({"code":0})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,34 +2,14 @@
 
 #include <algorithm>
 #include <boost/json/value.hpp>
-#include <functional>
 
 #include "KMUIKit/KMAlertView.h"
-#include "platform/ui/ProgressIndicator.h"
 
 namespace accounttest {
 namespace {
 
 // Longer than any count-down or automatic log-in series of the tests.
 constexpr double kLongestCountdown = 120;
-
-// Every view of the shown windows, depth-first.
-void eachView(const std::function<void(const std::shared_ptr<ui::View>&)>& visit) {
-    std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& view) {
-        visit(view);
-        for (const auto& child : view->subviews()) walk(child);
-    };
-    for (const auto& window : ui::Window::visibleWindows()) walk(window);
-}
-
-std::vector<std::shared_ptr<ui::ProgressIndicator>> shownIndicators(ui::ProgressIndicatorMode mode) {
-    std::vector<std::shared_ptr<ui::ProgressIndicator>> found;
-    eachView([&](const std::shared_ptr<ui::View>& view) {
-        auto indicator = std::dynamic_pointer_cast<ui::ProgressIndicator>(view);
-        if (indicator && indicator->isShown() && indicator->mode() == mode) found.push_back(indicator);
-    });
-    return found;
-}
 
 }  // namespace
 
@@ -89,13 +69,5 @@ bool AccountScreenTest::tapAlertButton(const std::string& title) {
     }
     return false;
 }
-
-std::vector<std::string> AccountScreenTest::toasts() const {
-    std::vector<std::string> texts;
-    for (const auto& notice : shownIndicators(ui::ProgressIndicatorMode::Text)) texts.push_back(notice->labelText());
-    return texts;
-}
-
-bool AccountScreenTest::busy() const { return !shownIndicators(ui::ProgressIndicatorMode::Indeterminate).empty(); }
 
 }  // namespace accounttest

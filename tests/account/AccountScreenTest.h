@@ -13,6 +13,7 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ShownIndicators.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace accounttest {
@@ -52,9 +53,9 @@ protected:
     // Taps the button with this title on the alert that shows.
     bool tapAlertButton(const std::string& title);
     // The notices (toasts) on screen now, oldest first.
-    std::vector<std::string> toasts() const;
+    std::vector<std::string> toasts() const { return testsupport::shownToasts(); }
     // Whether a loading or busy indicator (with a spinner) shows now.
-    bool busy() const;
+    bool busy() const { return testsupport::showsBusy(); }
 
     testsupport::TaskEnvironment env;
     std::shared_ptr<net::FakeTransport> server = net::FakeTransport::install();

@@ -15,10 +15,10 @@
 #include "platform/base/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Window.h"
 #include "tests/app/AddedServicePayAnswers.h"
 #include "tests/app/StartupFixture.h"
+#include "tests/support/ShownIndicators.h"
 
 namespace {
 
@@ -203,10 +203,7 @@ TEST_F(KMHomeCommandsTest, TheAddedServicePaymentRunsFromTheHome) {
     };
     logIn(true);
     auto home = reachHome();
-    const auto homeBusy = [&] {
-        const auto indicator = ui::ProgressIndicator::indicatorForView(*home->view());
-        return indicator && indicator->isShown() && indicator->mode() == ui::ProgressIndicatorMode::Indeterminate;
-    };
+    const auto homeBusy = [&] { return testsupport::showsBusy(home->view().get()); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto sentBefore = server->requestsTo(kAddedPayInfo).size();
@@ -259,16 +256,7 @@ TEST_F(KMHomeCommandsTest, TheAddedServicePaymentsWaitShowsOverWhatCoversTheHome
     auto home = reachHome();
     // A loading indicator spinning in what the user sees: the key window's topmost view, the
     // root stack's or a presented screen's.
-    const auto busyWhereSeen = [&] {
-        const auto seen = ui::Window::keyWindow()->subviews().back();
-        for (const auto& view : tester.findAll(harness::ofType<ui::ProgressIndicator>("indicator"))) {
-            const auto indicator = std::static_pointer_cast<ui::ProgressIndicator>(view);
-            if (indicator->isShown() && indicator->mode() == ui::ProgressIndicatorMode::Indeterminate &&
-                indicator->isDescendantOf(seen.get()))
-                return true;
-        }
-        return false;
-    };
+    const auto busyWhereSeen = [] { return testsupport::showsBusy(ui::Window::keyWindow()->subviews().back().get()); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         stack()->popToRootViewController(false);

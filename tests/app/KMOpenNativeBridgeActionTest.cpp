@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
 #include <utility>
 #include <vector>
 
@@ -17,10 +18,10 @@
 #include "platform/base/Clock.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/ProgressIndicator.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeActionTest.h"
 #include "tests/KMUIKit/BridgedWebView/BridgeTestPages.h"
 #include "tests/app/AddedServicePayAnswers.h"
+#include "tests/support/ShownIndicators.h"
 
 namespace {
 
@@ -83,17 +84,6 @@ protected:
     }
     std::string pageAnswers() { return bridgetest::evaluate(env, *webView(), "JSON.stringify(answers)").value_or("?"); }
     bool pageBusy() const { return page->hud && page->hud->isShown(); }
-    // The notices (toasts) on screen now.
-    std::vector<std::string> toasts() const {
-        const harness::Finder notice("notice", [](const ui::View& view) {
-            const auto* indicator = dynamic_cast<const ui::ProgressIndicator*>(&view);
-            return indicator && indicator->isShown() && indicator->mode() == ui::ProgressIndicatorMode::Text;
-        });
-        std::vector<std::string> texts;
-        for (const auto& view : tester.findAll(notice))
-            texts.push_back(std::static_pointer_cast<ui::ProgressIndicator>(view)->labelText());
-        return texts;
-    }
     // The parameters of each call to the route since the request numbered `from`.
     std::vector<Pairs> callsSince(std::size_t from, const std::string& route) const {
         std::vector<Pairs> calls;
@@ -183,7 +173,7 @@ TEST_F(KMOpenNativeBridgeActionTest, APageOpensNativeScreensAndIsAnsweredBeforeT
             EXPECT_EQ(callsSince(sentBefore, c.route), c.calls);
         }
         EXPECT_FALSE(pageBusy());
-        EXPECT_EQ(toasts(), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
+        EXPECT_EQ(testsupport::shownToasts(), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         if (c.covered) {
             navigation->popToViewController(page, false);
             env.advance(1);
@@ -192,19 +182,47 @@ TEST_F(KMOpenNativeBridgeActionTest, APageOpensNativeScreensAndIsAnsweredBeforeT
     }
 }
 
-TEST_F(KMOpenNativeBridgeActionTest, ARefusedAddedServicePaymentIsToldAlsoWhenThePageHasGone) {
-    askFromPage(R"({name: 'order_pay', data: {id: '88', type: 'add'}})");
-    ASSERT_EQ(server->requestsTo(kAddedPayInfo).size(), 1u);
-    navigation->popToViewController(home, false);
-    const std::weak_ptr<KMBridgedWebViewController> gone = page;
-    page.reset();
-    env.advance(1);
-    ASSERT_TRUE(gone.expired()) << "the page's screen has gone";
+TEST_F(KMOpenNativeBridgeActionTest, ARefusedAddedServicePaymentEndsTheWaitAndIsToldAlsoWhenItsScreenHasGone) {
+    constexpr const char* kAddedPay = R"({"name": "order_pay", "data": {"id": "88", "type": "add"}})";
+    // The page's screen keeps its own indicator; a plain screen's wait shows over what covers it.
+    struct Case { const char* name; bool plainScreen; };
+    const Case cases[] = {
+        {"a plain screen, covered while it waits", true},
+        {"the page's screen", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.advance(5);   // earlier notices go
+        const auto sentBefore = server->requestsTo(kAddedPayInfo).size();
+        std::weak_ptr<ui::ViewController> gone;
+        if (c.plainScreen) {
+            const auto host = ui::make<ui::ViewController>();
+            navigation->pushViewController(host, false);
+            navigation->pushViewController(ui::make<ui::ViewController>(), false);
+            env.advance(1);
+            // As the home runs a command: an action of its own, with the screen given.
+            std::make_shared<KMOpenNativeBridgeAction>()->startCommand(boost::json::parse(kAddedPay), true, host);
+            gone = host;
+            navigation->popToViewController(page, false);
+        } else {
+            askFromPage(kAddedPay);
+            gone = page;
+            navigation->popToViewController(home, false);
+            page.reset();
+        }
+        ASSERT_EQ(server->requestsTo(kAddedPayInfo).size(), sentBefore + 1);
+        env.advance(1);
+        ASSERT_TRUE(gone.expired()) << "the screen has gone";
+        EXPECT_EQ(testsupport::showsBusy(), c.plainScreen)
+            << "a plain screen's wait shows over what covered it; the page's went with the page\n" << tester.tree();
+        const auto shown = navigation->topViewController();
 
-    ASSERT_TRUE(server->answer(kAddedPayInfo, boost::json::object{{"code", 7}, {"message", "订单已支付"}}));
-    env.advance(1);
-    EXPECT_EQ(toasts(), std::vector<std::string>{"订单已支付"}) << tester.tree();
-    EXPECT_EQ(navigation->topViewController(), home) << "nothing opens";
+        ASSERT_TRUE(server->answer(kAddedPayInfo, boost::json::object{{"code", 7}, {"message", "订单已支付"}}));
+        env.advance(1);
+        EXPECT_FALSE(testsupport::showsBusy()) << tester.tree();
+        EXPECT_EQ(testsupport::shownToasts(), std::vector<std::string>{"订单已支付"}) << tester.tree();
+        EXPECT_EQ(navigation->topViewController(), shown) << "nothing opens";
+    }
 }
 
 TEST_F(KMOpenNativeBridgeActionTest, CustomerServiceOnTheHotlineIsAnsweredOnlyWithinTheHours) {
@@ -291,7 +309,7 @@ TEST_F(KMOpenNativeBridgeActionTest, ReConnectAsksAgainForTheLastCustomerService
         action()->hiddenHUDAndShowText(text);
         env.runUntilIdle();
         EXPECT_FALSE(pageBusy());
-        EXPECT_EQ(toasts(), text ? std::vector<std::string>{*text} : std::vector<std::string>{});
+        EXPECT_EQ(testsupport::shownToasts(), text ? std::vector<std::string>{*text} : std::vector<std::string>{});
     }
 }
 

@@ -9,8 +9,8 @@
 #include "platform/harness/Tester.h"
 #include "platform/net/FakeTransport.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressIndicator.h"
 #include "platform/ui/Window.h"
+#include "tests/support/ShownIndicators.h"
 #include "tests/support/TaskEnvironment.h"
 
 namespace chattest {
@@ -32,10 +32,9 @@ struct ChatStage {
     // The call's own form fields, without the common envelope.
     static Pairs paramsOf(const net::Request& request);
     Pairs lastParams(const std::string& route) const;
-    // Shown loading indicators and notices, anywhere in the shown windows.
-    std::vector<std::shared_ptr<ui::ProgressIndicator>> shownIndicators(ui::ProgressIndicatorMode mode) const;
-    std::vector<std::string> toasts() const;
-    bool busy() const { return !shownIndicators(ui::ProgressIndicatorMode::Indeterminate).empty(); }
+    // Shown notices and loading indicators, anywhere in the shown windows.
+    std::vector<std::string> toasts() const { return testsupport::shownToasts(); }
+    bool busy() const { return testsupport::showsBusy(); }
     std::shared_ptr<ui::ViewController> top() const { return navigation->viewControllers().back(); }
     // Lets the messaging client's thread finish what it was asked and runs what it handed over.
     void settleClient();

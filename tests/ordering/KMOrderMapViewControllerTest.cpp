@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "KMUIKit/KMContentView.h"
 #include "app/KMHomeViewController.h"
 #include "ordering/KMDiscountMapViewController.h"
 #include "ordering/KMUseCashMapViewController.h"
@@ -85,7 +86,7 @@ TEST_F(KMOrderMapViewControllerTest, AsATabPageTheScreensKeepTheirOwnViewInThePa
         const ui::Rect bounds = tabs->view()->bounds();
         EXPECT_EQ(screen->view()->frame(), (ui::Rect{0, 0, bounds.width(), bounds.height() - ui::TabBar::kHeight}))
             << "the whole place above the tab bar, not the tab pages' place below the top bars";
-        EXPECT_EQ(screen->rootView->superview(), screen->view());
+        EXPECT_FALSE(std::dynamic_pointer_cast<KMContentView>(screen->view())) << "not the tab pages' content view";
     }
 }
 
