@@ -1,12 +1,15 @@
 #include "platform/harness/Console.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <optional>
 #include <poll.h>
+#include <string_view>
 #include <unistd.h>
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <boost/json/string.hpp>
@@ -33,21 +36,32 @@ constexpr int kPollMilliseconds = 100;   // how often the reader looks whether i
 constexpr double kLongestWait = 3600;
 constexpr double kLongestAwait = 15;     // how long "wait for" waits for its view
 constexpr double kAwaitInterval = 0.05;  // how often it looks
+// How long a changed tree waits for the application to settle before it is printed anyway.
+constexpr double kLongestSettle = kLongestAwait;
+constexpr double kSettleInterval = 0.02;  // how often the console looks whether it has
 constexpr double kSwipeDistance = 200;   // points a swipe moves the finger
 constexpr double kSwipeSpeed = 900;      // points a second as the finger lifts
 
-// The verification code in the sandbox's answer, or why there is none.
+constexpr long kNoCodeStatus = 404;   // the sandbox's answer while it has issued no code
+
+// The verification code in the sandbox's answer, or why there is none, in the console's words
+// (the sandbox's own message is for the application's users).
 std::pair<std::optional<std::string>, std::string> codeIn(const net::Response& response) {
     if (response.outcome != net::Outcome::Answered) return {std::nullopt, "the sandbox did not answer: " + response.error};
+    if (response.status == kNoCodeStatus) return {std::nullopt, "the sandbox has issued no verification code yet"};
     boost::system::error_code failure;
     const auto answer = boost::json::parse(response.body, failure);
     const auto* object = failure ? nullptr : answer.if_object();
     const auto* code = object ? object->if_contains("vc") : nullptr;
-    if (code && code->is_string()) return {std::string(code->as_string()), {}};
-    const auto* message = object ? object->if_contains("message") : nullptr;
-    if (message && message->is_string()) return {std::nullopt, std::string(message->as_string())};
-    return {std::nullopt, "the sandbox's answer holds no code"};
+    if (response.isSuccess() && code && code->is_string()) return {std::string(code->as_string()), {}};
+    return {std::nullopt, "the sandbox answered " + std::to_string(response.status) + " without a code"};
 }
+
+// The built-in commands that take nothing after their name.
+constexpr std::array<std::string_view, 5> kTakingNothing = {"quit", "tree", "back", "code", "opened"};
+
+// Whether the console passes over the line without an answer: blank, or a comment.
+bool isPassedOver(const std::string& line) { return line.empty() || line.front() == '#'; }
 
 // Runs the page command's script (a JSON string follows it) at the page's top level, as the
 // page's own scripts run, and tells in JSON how it went: {"ok": true, "value": its value as
@@ -111,6 +125,12 @@ Finder onScreen(const std::string& name) {
     });
 }
 
+// Whether the shot command's file name is a PNG file's: a name, then ".png" in any case.
+bool isPNGName(const std::string& path) {
+    constexpr std::string_view kExtension = ".png";
+    return path.size() > kExtension.size() && boost::algorithm::iends_with(path, kExtension);
+}
+
 // The seconds of a wait command: the text is a number and nothing else, from 0 to kLongestWait.
 std::optional<double> secondsIn(const std::string& text) {
     double seconds = 0;
@@ -122,12 +142,13 @@ std::optional<double> secondsIn(const std::string& text) {
 
 }  // namespace
 
-Console::Console(int inputFd, std::ostream& out, std::string shotsDirectory) : inputFd_(inputFd), out_(out) {
+Console::Console(int inputFd, std::ostream& out, std::string shotsDirectory, std::ostream& errors)
+    : inputFd_(inputFd), out_(out), errors_(errors) {
     if (!shotsDirectory.empty()) shots_.emplace(shotsDirectory);
 }
 
 // Nothing it left on the run loop runs after it: the code request, the watcher and a pending
-// wait are cancelled, and the reader's posts find it gone.
+// wait or settling are cancelled, and the reader's posts find it gone.
 Console::~Console() {
     if (codeRequest_) codeRequest_->cancel();
     stopping_ = true;
@@ -145,8 +166,8 @@ void Console::postToSelf(std::function<void()> work) {
 void Console::addCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
 
 int Console::run() {
-    printTree();
-    watcher_ = base::Timer::scheduled(kWatchInterval, true, [this](base::Timer&) { printTreeIfChanged(); });
+    settleThenRunOn();   // the first tree, once the start has settled
+    watcher_ = base::Timer::scheduled(kWatchInterval, true, [this](base::Timer&) { watch(); });
     reader_ = std::thread([this] { readInput(); });
     base::RunLoop::main().run();
     stopping_ = true;
@@ -188,17 +209,60 @@ void Console::runCommands() {
     while (!waiting_ && !pending_.empty() && !stopping_) {
         const std::string line = pending_.front();
         pending_.pop_front();
-        if (!execute(line)) return;
-        printTreeIfChanged();
+        if (isPassedOver(line)) continue;
+        if (execute(line)) settleThenRunOn();
     }
     if (!waiting_ && pending_.empty() && inputEnded_) quit();
 }
 
+void Console::settleThenRunOn() {
+    waiting_ = true;
+    settling_ = true;
+    const double deadline = base::Clock::shared().scheduleTime() + kLongestSettle;
+    // The first look comes after the work already due, which the command may have posted.
+    waitTask_ = base::dispatchAfter(0, [this, deadline] { lookWhetherSettled(deadline); });
+}
+
+void Console::lookWhetherSettled(double deadline) {
+    waitTask_ = 0;
+    if (!tester_.isSettled() && base::Clock::shared().scheduleTime() < deadline) {
+        waitTask_ = base::dispatchAfter(kSettleInterval, [this, deadline] { lookWhetherSettled(deadline); });
+        return;
+    }
+    settling_ = false;
+    waiting_ = false;
+    printTreeIfChanged();
+    runCommands();
+}
+
+void Console::watch() {
+    if (awaitedViewShows()) {
+        base::RunLoop::main().cancel(waitTask_);
+        return endWait(true);
+    }
+    if (settling_) return;
+    auto tree = tester_.tree();
+    if (tree == lastTree_) {
+        busySince_.reset();
+        return;
+    }
+    const double now = base::Clock::shared().scheduleTime();
+    if (!busySince_) busySince_ = now;
+    if (tester_.isSettled() || now - *busySince_ >= kLongestSettle) print(std::move(tree));
+}
+
+bool Console::refusesWords(const std::string& usage, const std::string& argument) {
+    if (argument.empty()) return false;
+    out_ << "error: write " << usage << " (it takes nothing after it)" << std::endl;
+    return true;
+}
+
 bool Console::execute(const std::string& line) {
-    if (line.empty()) return true;
     const std::size_t space = line.find(' ');
     const std::string command = line.substr(0, space);
     const std::string argument = space == std::string::npos ? "" : base::text::trim(line.substr(space + 1));
+    const bool takesNothing = std::find(kTakingNothing.begin(), kTakingNothing.end(), command) != kTakingNothing.end();
+    if (takesNothing && refusesWords(command, argument)) return true;
     if (command == "quit") {
         answer(true);
         quit();
@@ -226,11 +290,7 @@ bool Console::execute(const std::string& line) {
     } else if (command == "push") {
         report(SystemControls::deliverPush(argument));
     } else if (command == "opened") {
-        if (argument.empty()) {
-            listHandedOver();
-        } else {
-            out_ << "error: write opened (it takes nothing after it)" << std::endl;
-        }
+        listHandedOver();
     } else if (command == "type") {
         const std::size_t into = argument.rfind(" into ");
         if (into == std::string::npos || into == 0) {
@@ -247,19 +307,20 @@ bool Console::execute(const std::string& line) {
         }
         return runInPage(argument);
     } else if (command == "shot") {
-        if (argument.empty()) {
-            out_ << "error: write shot FILE.png" << std::endl;
+        if (!isPNGName(argument)) {
+            out_ << "error: write shot FILE.png (the picture is PNG)" << std::endl;
         } else {
             shoot(argument);
         }
     } else if (command == "wait" && argument.rfind("for ", 0) == 0 && argument.size() > 4) {
-        const std::string name = base::text::trim(argument.substr(4));
-        if (tester_.has(onScreen(name))) {
+        awaited_ = base::text::trim(argument.substr(4));
+        if (awaitedViewShows()) {
+            awaited_.reset();
             answer(true);
             return true;
         }
         waiting_ = true;
-        awaitView(name, base::Clock::shared().scheduleTime() + kLongestAwait);
+        awaitView(base::Clock::shared().scheduleTime() + kLongestAwait);
         return false;
     } else if (command == "wait") {
         const auto seconds = secondsIn(argument);
@@ -281,7 +342,8 @@ bool Console::runAddedCommand(const std::string& name, const std::string& argume
     if (found == commands_.end()) return false;
     const Command& command = found->second;
     const bool takesArgument = command.usage.find(' ') != std::string::npos;
-    if (takesArgument == argument.empty()) {
+    if (!takesArgument && refusesWords(command.usage, argument)) return true;
+    if (takesArgument && argument.empty()) {
         out_ << "error: write " << command.usage << std::endl;
     } else {
         report(command.run(argument));
@@ -301,22 +363,24 @@ void Console::listHandedOver() {
     answer(true);
 }
 
-void Console::awaitView(const std::string& name, double deadline) {
-    waitTask_ = base::dispatchAfter(kAwaitInterval, [this, name, deadline] {
-        if (tester_.has(onScreen(name))) return endWait(true);
-        if (base::Clock::shared().scheduleTime() < deadline) return awaitView(name, deadline);
-        out_ << "error: no view with text, accessibility or image \"" << name << "\" showed within " << kLongestAwait
+void Console::awaitView(double deadline) {
+    waitTask_ = base::dispatchAfter(kAwaitInterval, [this, deadline] {
+        waitTask_ = 0;
+        if (awaitedViewShows()) return endWait(true);
+        if (base::Clock::shared().scheduleTime() < deadline) return awaitView(deadline);
+        out_ << "error: no view with text, accessibility or image \"" << *awaited_ << "\" showed within " << kLongestAwait
              << " seconds" << std::endl;
         endWait(false);
     });
 }
 
+bool Console::awaitedViewShows() const { return awaited_ && tester_.has(onScreen(*awaited_)); }
+
 void Console::endWait(bool ok) {
     waitTask_ = 0;
-    waiting_ = false;
+    awaited_.reset();
     if (ok) answer(true);
-    printTreeIfChanged();
-    runCommands();
+    settleThenRunOn();
 }
 
 bool Console::askSandboxForCode() {
@@ -336,8 +400,7 @@ bool Console::askSandboxForCode() {
             out_ << "code " << *code << std::endl;
         else
             out_ << "error: " << why << std::endl;
-        waiting_ = false;
-        runCommands();
+        settleThenRunOn();
     });
     return false;
 }
@@ -402,7 +465,12 @@ void Console::swipe(const std::string& direction) {
         out_ << "error: write swipe left, right, up or down" << std::endl;
         return;
     }
-    answer(tester_.fling(ofType<ui::ScrollView>("scroll view"), {toward.x * kSwipeDistance, toward.y * kSwipeDistance},
+    const Finder scrollView = ofType<ui::ScrollView>("scroll view");
+    if (!tester_.has(scrollView)) {
+        out_ << "error: no scroll view is on screen" << std::endl;
+        return;
+    }
+    answer(tester_.fling(scrollView, {toward.x * kSwipeDistance, toward.y * kSwipeDistance},
                          {toward.x * kSwipeSpeed, toward.y * kSwipeSpeed}));
 }
 
@@ -430,8 +498,10 @@ void Console::printTreeIfChanged() {
 
 void Console::print(std::string tree) {
     lastTree_ = std::move(tree);
+    busySince_.reset();
     out_ << "--- screen ---\n" << lastTree_ << std::flush;
-    if (shots_ && !shots_->record(lastTree_, tester_)) cannotWrite(shots_->nextPath().string());
+    if (shots_ && !shots_->record(lastTree_, tester_))
+        errors_ << "console: cannot write the screen's picture to \"" << shots_->nextPath().string() << "\"" << std::endl;
 }
 
 void Console::shoot(const std::string& path) {
@@ -439,12 +509,8 @@ void Console::shoot(const std::string& path) {
     if (picture && ui::Renderer::writePNG(*picture, path)) {
         out_ << "ok" << std::endl;
     } else {
-        cannotWrite(path);
+        out_ << "error: cannot write the picture to \"" << path << "\"" << std::endl;
     }
-}
-
-void Console::cannotWrite(const std::string& path) {
-    out_ << "error: cannot write the picture to \"" << path << "\"" << std::endl;
 }
 
 void Console::quit() {

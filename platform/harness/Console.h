@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,13 +38,20 @@ namespace harness {
 // the photo picker on screen. Every command answers on a line of its own, after whatever it
 // prints: "ok" or "error: ..."; "code" answers "code NNNNNN", the last verification code the
 // local sandbox service (the setting sandbox_url) issued; "quit" answers "ok" and ends the run.
+// A command that takes nothing after its name refuses more. Blank lines and lines that start
+// with "#" are passed over without an answer.
+// A changed tree is printed only once the application has settled (Tester::isSettled), or
+// once it has been busy for kLongestSettle seconds: after each command's answer, and then the
+// next command runs, so that a transcript comes out the same each time; and between
+// commands, when a change shows by itself.
 // Given a shots folder, the console also draws the screen to a numbered PNG there (0001.png,
-// 0002.png, ...) each time the printed tree changes. Runs on the real run loop; the end of the
-// input quits as "quit" does, without an answer. The application may add commands of its own
+// 0002.png, ...) each time the printed tree changes; a picture it cannot write is told on the
+// error stream, apart from the answers. Runs on the real run loop; the end of the input quits
+// as "quit" does, without an answer. The application may add commands of its own
 // (addCommand).
 class Console {
 public:
-    Console(int inputFd, std::ostream& out, std::string shotsDirectory = {});
+    Console(int inputFd, std::ostream& out, std::string shotsDirectory = {}, std::ostream& errors = std::cerr);
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -68,8 +76,17 @@ private:
     void readInput();
     void received(std::string line);
     void runCommands();
-    // Runs one command; false when it asks to stop here (wait, quit).
+    // Runs one command; false when it answers later (wait, code, page) or ends the run (quit).
     bool execute(const std::string& line);
+    // Once the application has settled, or the bound has passed: prints the tree if it
+    // changed, then runs the next command.
+    void settleThenRunOn();
+    void lookWhetherSettled(double deadline);
+    // The watcher: ends a "wait for" whose view shows, else prints a changed tree once the
+    // application has settled (or has been busy past the bound).
+    void watch();
+    // Refuses words after a command that takes none; false when there are none.
+    bool refusesWords(const std::string& usage, const std::string& argument);
     // Asks the sandbox for its last code and prints it when the answer comes; false while waiting.
     bool askSandboxForCode();
     // The "page" command: runs the script in the shown web page that a tap on its centre
@@ -82,15 +99,15 @@ private:
     void printTree();
     void print(std::string tree);   // and remember it as the last tree shown
     void shoot(const std::string& path);   // the "shot" command
-    void cannotWrite(const std::string& path);
     void listHandedOver();   // the "opened" command
     // A command added by the application; false when there is none by that name.
     bool runAddedCommand(const std::string& name, const std::string& argument);
     void refuseUnknown(const std::string& line);
     // The "wait for" command: looks again and again until a view with the name shows, or the
     // deadline passes.
-    void awaitView(const std::string& name, double deadline);
-    void endWait(bool ok);   // answers "ok" when told, prints what changed, runs on
+    void awaitView(double deadline);
+    bool awaitedViewShows() const;
+    void endWait(bool ok);   // answers "ok" when told, then settles and runs on
     void swipe(const std::string& direction);   // flings the first scroll view on screen
     void answer(bool ok);
     void report(const std::optional<std::string>& failure);   // "ok", or the error
@@ -99,18 +116,22 @@ private:
 
     int inputFd_;
     std::ostream& out_;
+    std::ostream& errors_;
     Tester tester_;
     std::thread reader_;
     std::atomic<bool> stopping_{false};
     std::deque<std::string> pending_;   // UI thread only
-    bool waiting_ = false;
+    bool waiting_ = false;     // a command has not answered yet, or the console settles after it
+    bool settling_ = false;
+    std::optional<std::string> awaited_;   // the view a "wait for" waits for
+    std::optional<double> busySince_;      // when the watcher first held back a changed tree
     bool inputEnded_ = false;
     std::string lastTree_;
     std::optional<ShotRecorder> shots_;
     std::map<std::string, Command> commands_;
     std::shared_ptr<base::Timer> watcher_;
     std::shared_ptr<net::Operation> codeRequest_;
-    base::RunLoop::TaskId waitTask_ = 0;   // the pending wait's task, 0 when none
+    base::RunLoop::TaskId waitTask_ = 0;   // the pending wait's or settling's task, 0 when none
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // posts hold it weakly
 };
 

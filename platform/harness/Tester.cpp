@@ -7,10 +7,12 @@
 #include "platform/base/Clock.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Text.h"
+#include "platform/net/Operation.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/HTMLLabel.h"
+#include "platform/ui/ImageLoader.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -21,8 +23,11 @@
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TouchHandler.h"
+#include "platform/ui/TransitionScheduler.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 
 namespace harness {
 
@@ -386,6 +391,17 @@ bool Tester::longPress(const Finder& finder) {
 // ---- Time and tree ----
 
 void Tester::advance(double seconds) { base::RunLoop::main().advance(seconds); }
+
+bool Tester::isSettled() const {
+    if (net::Operation::inFlight() > 0 || ui::ImageLoader::shared().loadsInFlight() > 0) return false;
+    if (ui::ViewAnimation::runningCount() > 0 || ui::TransitionScheduler::isRunning()) return false;
+    const Finder moving("a scroll view on its way to rest or a loading web page", [](const View& view) {
+        const auto* scrollView = dynamic_cast<const ui::ScrollView*>(&view);
+        const auto* page = dynamic_cast<const web::WebView*>(&view);
+        return (scrollView && scrollView->isDecelerating()) || (page && page->isLoading());
+    });
+    return findAll(moving.includingHidden()).empty();
+}
 
 std::string Tester::tree() const {
     ui::Window::layoutAllWindows();

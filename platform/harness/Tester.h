@@ -80,6 +80,10 @@ public:
 
     // Moves the virtual clock, running what falls due.
     void advance(double seconds);
+    // Whether the application has settled: no request or picture load in flight, no animation
+    // (ViewAnimation::runningCount) or animated screen transition under way, and in the
+    // windows no scroll view on its way to rest and no web page loading.
+    bool isSettled() const;
 
     // The view tree of every shown window, bottom window first, one view a line, indented by
     // depth; a hidden view's subtree is left out. Screens' root views name their screen.

@@ -6,10 +6,12 @@
 
 namespace net {
 
-Operation::Operation(Request request, Completion completion)
-    : request_(std::move(request)), completion_(std::move(completion)) {}
-
 namespace {
+
+std::atomic<std::size_t>& requestsInFlight() {
+    static std::atomic<std::size_t> count{0};
+    return count;
+}
 
 class RefusedOperation : public Operation {
 public:
@@ -18,6 +20,19 @@ public:
 };
 
 }  // namespace
+
+Operation::Operation(Request request, Completion completion)
+    : request_(std::move(request)), completion_(std::move(completion)) {
+    ++requestsInFlight();
+}
+
+Operation::~Operation() { leaveFlight(); }
+
+std::size_t Operation::inFlight() { return requestsInFlight(); }
+
+void Operation::leaveFlight() {
+    if (inFlight_.exchange(false)) --requestsInFlight();
+}
 
 std::shared_ptr<Operation> Operation::failed(Request request, Completion completion, std::string error) {
     auto operation = std::make_shared<RefusedOperation>(std::move(request), std::move(completion));
@@ -45,12 +60,17 @@ bool Operation::finish(Response response) {
         completion = std::move(completion_);
     }
     ended_.notify_all();
-    if (completion) {
-        // The operation stays alive until its completion has run, so the completion can
-        // still hand it to its caller.
-        base::postToMain([self = shared_from_this(), completion = std::move(completion),
-                          response = std::move(response)] { completion(response); });
+    if (!completion) {
+        leaveFlight();
+        return true;
     }
+    // The operation stays alive until its completion has run, so the completion can still
+    // hand it to its caller; it is in flight until then, as what the completion does is part
+    // of the request's work.
+    base::postToMain([self = shared_from_this(), completion = std::move(completion), response = std::move(response)] {
+        completion(response);
+        self->leaveFlight();
+    });
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,7 +19,7 @@ class Operation : public std::enable_shared_from_this<Operation> {
 public:
     using Completion = std::function<void(const Response&)>;
 
-    virtual ~Operation() = default;
+    virtual ~Operation();
     // A request that is refused before it is sent: it has ended, without an answer, with the
     // error, and its completion runs through the run loop like any other.
     static std::shared_ptr<Operation> failed(Request request, Completion completion, std::string error);
@@ -38,6 +40,11 @@ public:
     // returns whether it has ended. The completion is left to the run loop.
     bool waitUntilFinished(double realTimeoutSeconds) const;
 
+    // The requests of the process that are still in flight: from their making until their
+    // completion has run (or, without one, until they ended), or until they are dropped
+    // unfinished. Any thread.
+    static std::size_t inFlight();
+
 protected:
     Operation(Request request, Completion completion);
 
@@ -49,6 +56,8 @@ protected:
     virtual void stopTransfer() {}
 
 private:
+    void leaveFlight();   // takes the request out of the count, once
+
     const Request request_;
     mutable std::mutex mutex_;
     mutable std::condition_variable ended_;
@@ -56,6 +65,7 @@ private:
     bool finished_ = false;
     bool cancelled_ = false;
     long status_ = 0;
+    std::atomic<bool> inFlight_{true};
 };
 
 }  // namespace net

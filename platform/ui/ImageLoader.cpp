@@ -171,6 +171,8 @@ void ImageLoader::cancel(LoadId id) {
     if (operation) operation->cancel();
 }
 
+std::size_t ImageLoader::loadsInFlight() const { return state_->loads.size(); }
+
 ImagePtr ImageLoader::memoryCachedImage(const std::string& url) const { return state_->lookUp(url); }
 
 std::filesystem::path ImageLoader::diskCacheFile(const std::string& url) const { return state_->fileFor(url); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,8 @@ public:
     LoadId load(const std::string& url, const Headers& headers, Completion completion);
     // The completion of a cancelled load never runs.
     void cancel(LoadId id);
+    // The loads whose completion has not run yet and will (a memory-cache hit is none).
+    std::size_t loadsInFlight() const;
 
     ImagePtr memoryCachedImage(const std::string& url) const;
     std::filesystem::path diskCacheFile(const std::string& url) const;

@@ -29,6 +29,8 @@ void TransitionScheduler::flush() {
     }
 }
 
+bool TransitionScheduler::isRunning() { return pending().finish != nullptr; }
+
 void TransitionScheduler::run(bool animated, std::function<void()> finish) {
     flush();
     if (!animated) {

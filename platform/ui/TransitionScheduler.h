@@ -12,6 +12,8 @@ public:
     static void run(bool animated, std::function<void()> finish);
     // Runs the pending finish now, if any.
     static void flush();
+    // Whether an animated transition is under way (its finish is pending).
+    static bool isRunning();
 };
 
 }  // namespace ui

@@ -373,7 +373,8 @@ bool View::endEditing(bool force) {
 
 void View::animate(double duration, double delay, AnimationOptions options, const std::function<void()>& changes,
                    std::function<void(bool)> completion) {
-    ViewAnimation::open(duration, delay, hasFlag(options, AnimationOptions::Repeat), std::move(completion));
+    ViewAnimation::open(duration, delay, hasFlag(options, AnimationOptions::Repeat), std::move(completion))
+        ->allowsUserInteraction = hasFlag(options, AnimationOptions::AllowUserInteraction);
     if (changes) changes();
     ViewAnimation::close();
 }

@@ -14,10 +14,20 @@ std::vector<std::shared_ptr<ViewAnimation>>& openStack() {
     return *stack;
 }
 
+// Not reset between tests: each animation takes itself out when it ends or goes.
+std::size_t& counted() {
+    static std::size_t count = 0;
+    return count;
+}
+
 }  // namespace
 
 ViewAnimation::ViewAnimation(double duration, double delay, bool endless, Completion completion)
     : duration_(duration), delay_(delay), endless_(endless), completion_(std::move(completion)) {}
+
+ViewAnimation::~ViewAnimation() { stopCounting(); }
+
+std::size_t ViewAnimation::runningCount() { return counted(); }
 
 std::shared_ptr<ViewAnimation> ViewAnimation::open(double duration, double delay, bool endless, Completion completion) {
     auto animation = std::make_shared<ViewAnimation>(duration, delay, endless, std::move(completion));
@@ -70,6 +80,16 @@ void ViewAnimation::schedule() {
     if (endless_) return;
     task_ = base::RunLoop::main().postDelayed(std::max(0.0, delay_) + std::max(0.0, duration_),
                                               [self = shared_from_this()] { self->finish(!self->interrupted_); });
+    if (!allowsUserInteraction) {
+        counted_ = true;
+        ++counted();
+    }
+}
+
+void ViewAnimation::stopCounting() {
+    if (!counted_) return;
+    counted_ = false;
+    --counted();
 }
 
 void ViewAnimation::finish(bool finished) {
@@ -81,6 +101,7 @@ void ViewAnimation::finish(bool finished) {
     }
     views_.clear();
     if (auto completion = std::move(completion_)) completion(finished);
+    stopCounting();
 }
 
 }  // namespace ui

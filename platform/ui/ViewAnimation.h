@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,13 @@ public:
     void setDelay(double seconds) { delay_ = seconds; }
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
     std::string name;   // old-style animations
+    // The views it changes take touches while it runs (a person may act through it).
+    bool allowsUserInteraction = false;
+
+    // The animations under way that end by themselves, leaving out those a person may act
+    // through (such as a label's passes, each begun again as the last ends): what a person
+    // waits for before the screen holds still. UI thread only.
+    static std::size_t runningCount();
 
     void touch(View& view);
     // Whether the animation has not ended and still changes the view (its animations were not
@@ -36,10 +44,12 @@ public:
     void detach(View& view);
 
     ViewAnimation(double duration, double delay, bool endless, Completion completion);
+    ~ViewAnimation();
 
 private:
     void schedule();
     void finish(bool finished);
+    void stopCounting();
 
     double duration_;
     double delay_;
@@ -49,6 +59,7 @@ private:
     bool interrupted_ = false;
     bool open_ = true;
     bool done_ = false;
+    bool counted_ = false;   // in runningCount()
     std::uint64_t task_ = 0;
 };
 

@@ -80,10 +80,12 @@ TEST_F(ConsoleProgramTest, StartsOnTheSplashPrintsItsTreeAndQuitAnswersOk) {
 }
 
 // Every command answers on a line of its own, in the order given: "ok" or the reason it was
-// refused. On the splash there is nothing to tap, no picker, no home to run a command URL on.
+// refused. On the splash there is nothing to tap or swipe, no picker, no home to run a command
+// URL on. A command that takes nothing after its name refuses more, as "quit now" does rather
+// than quitting; "shot" writes PNG pictures only.
 TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {
     const std::string pushShape = "a push is a JSON object with an \"aps\" object, such as {\"aps\": {\"alert\": \"...\"}}";
-    struct Case { const char* command; std::string answer; };
+    struct Case { std::string command; std::string answer; };
     const Case cases[] = {
         {"tree", "ok"},
         {"tap Nothing", "error: no view with text, accessibility or image \"Nothing\" is on screen"},
@@ -104,10 +106,19 @@ TEST_F(ConsoleProgramTest, CommandsAnswerOkOrSayWhatWentWrong) {
         {"open kamuro://tab?tab_selected=1", "error: the home is not shown yet: its command dispatcher runs kamuro URLs"},
         {"open kamuroipo://safepay/?result=%7B%7D", "ok"},
         {"open wxconsole://pay/?errCode=0", "ok"},
-        {"servers now", "error: write servers"},
+        {"servers now", "error: write servers (it takes nothing after it)"},
+        {"tree extra", "error: write tree (it takes nothing after it)"},
+        {"back now", "error: write back (it takes nothing after it)"},
+        {"code 123456", "error: write code (it takes nothing after it)"},
+        {"opened all", "error: write opened (it takes nothing after it)"},
+        {"quit now", "error: write quit (it takes nothing after it)"},
+        {"swipe left", "error: no scroll view is on screen"},
+        {"shot " + (home / "screen.jpg").string(), "error: write shot FILE.png (the picture is PNG)"},
+        {"shot " + (home / "screen").string(), "error: write shot FILE.png (the picture is PNG)"},
+        {"shot", "error: write shot FILE.png (the picture is PNG)"},
     };
     std::string input;
-    for (const auto& c : cases) input += std::string(c.command) + "\n";
+    for (const auto& c : cases) input += c.command + "\n";
     const ProgramRun result = run("KAMURO_WECHAT_APP_ID=wxconsole ", "--console", input);
     EXPECT_EQ(result.status, 0) << "the end of the input quits\n" << result.output;
     EXPECT_EQ(count(result.output, "--- screen ---"), 2) << "at the start and for tree\n" << result.output;
@@ -131,7 +142,7 @@ TEST_F(ConsoleProgramTest, SwipesPageTheGuideAndDeviceCommandsCheckWhatTheyAreGi
                                                "position 31.2 121.4\nposition 39.9,116.4\nposition 91 0\nposition 31.2\n"
                                                "position x y\nlocation deny\nlocation allow\nlocation maybe\nquit\n");
     EXPECT_EQ(result.status, 0) << result.output;
-    for (const char* expected : {"error: no view with scroll view is on screen", "offset=(320,0)",
+    for (const char* expected : {"error: no scroll view is on screen", "offset=(320,0)",
                                  "error: write swipe left, right, up or down", "error: write location allow or location deny"}) {
         EXPECT_NE(result.output.find(expected), std::string::npos) << expected << "\n" << result.output;
     }
@@ -251,7 +262,7 @@ TEST_F(ConsoleProgramTest, CodeTellsTheSandboxsLastVerificationCode) {
     struct Case { const char* name; std::string environment; bool issueCode; std::string expected; };
     const Case cases[] = {
         {"no sandbox named", "", false, "error: no sandbox to ask (the setting sandbox_url names none)"},
-        {"no code issued yet", withSandbox, false, "error: 还没有发过验证码"},
+        {"no code issued yet", withSandbox, false, "error: the sandbox has issued no verification code yet"},
         {"a code issued", withSandbox, true, "code "},
     };
     for (const auto& c : cases) {

@@ -19,6 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The demo's order number, where the screen of the placed order names it.
+const std::regex kPlacedOrder("Label \\([^)]*\\) \"订单编号\"\\n *Label \\([^)]*\\) \"(KM[0-9]+)\"");
+
+// The demo's transcript with what rightly differs from run to run written as placeholders:
+// the sandbox's port, clock times (on the screens, and those the sandbox stored with the
+// order), the number of the order it placed and the verification code it drew.
+std::string comparable(std::string transcript) {
+    transcript = std::regex_replace(transcript, std::regex("127\\.0\\.0\\.1:[0-9]+"), "127.0.0.1:{port}");
+    transcript = std::regex_replace(transcript, std::regex("\"(eta|eta_begin|time)\":[0-9.E]+"), "\"$1\":{time}");
+    transcript = std::regex_replace(transcript, std::regex("([0-9]{4}-)?([0-9]{2}-[0-9]{2} )?[0-9]{2}:[0-9]{2}(:[0-9]{2})?"),
+                                    "{time}");
+    std::smatch found;
+    if (std::regex_search(transcript, found, kPlacedOrder))
+        transcript = std::regex_replace(transcript, std::regex(found[1].str()), "{order number}");
+    if (std::regex_search(transcript, found, std::regex("\ncode ([0-9]{6})\n")))
+        transcript = std::regex_replace(transcript, std::regex("(code |type |text=\")" + found[1].str()), "$1{code}");
+    return transcript;
+}
+
 // scripts/run as a user runs it, on the programs this build made, from a folder of the test's
 // own, with a home in it.
 class RunScriptTest : public ::testing::Test {
@@ -36,11 +55,14 @@ protected:
     std::string scriptRun(const std::string& arguments) const {
         return "cd '" + folder.string() + "' && " + environment() + "'" KAMURO_SOURCE_DIR "/scripts/run' " + arguments;
     }
-    // Runs it with the input; what it printed (both streams) and its exit status.
-    std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input) const {
+    // Runs it with the input; what it printed (both streams, unless its standard error goes to
+    // the file named) and its exit status.
+    std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input,
+                                          const std::string& errorsFile = {}) const {
         const auto inputFile = folder / "input.txt";
         std::ofstream(inputFile) << input;
-        const std::string command = scriptRun(arguments) + " < '" + inputFile.string() + "' 2>&1";
+        const std::string errors = errorsFile.empty() ? "2>&1" : "2> '" + (folder / errorsFile).string() + "'";
+        const std::string command = scriptRun(arguments) + " < '" + inputFile.string() + "' " + errors;
         std::string output;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return {"popen failed", -1};
@@ -51,6 +73,11 @@ protected:
     }
     std::unique_ptr<apptest::ConsoleSession> session(const std::string& arguments) const {
         return std::make_unique<apptest::ConsoleSession>(scriptRun(arguments), std::vector<std::string>{});
+    }
+
+    std::string errorsIn(const std::string& errorsFile) const {
+        std::ifstream errors(folder / errorsFile);
+        return std::string(std::istreambuf_iterator<char>(errors), {});
     }
 
     const fs::path folder = fs::temp_directory_path() / ("kamuro-run-script-" + std::to_string(::getpid()));
@@ -65,7 +92,8 @@ TEST_F(RunScriptTest, TheConsoleTalksToASandboxThatStopsWithIt) {
 
     std::smatch served;
     ASSERT_TRUE(std::regex_search(output, served, std::regex("sandbox: serving http://127\\.0\\.0\\.1:([0-9]+)/"))) << output;
-    EXPECT_NE(output.find("error: 还没有发过验证码"), std::string::npos) << "the console reached the sandbox\n" << output;
+    EXPECT_NE(output.find("error: the sandbox has issued no verification code yet"), std::string::npos)
+        << "the console reached the sandbox\n" << output;
     EXPECT_NE(output.find("--- screen ---"), std::string::npos) << output;
 
     httplib::Client after("127.0.0.1", std::stoi(served[1]));
@@ -93,16 +121,16 @@ TEST_F(RunScriptTest, RelativePathsAreTakenFromTheFolderItWasRunFrom) {
 // The demo walks from the first start through log-in, orders a wash with a new car and the
 // coupon, and opens the order from the orders tab's page: it ends on that order's detail, and
 // the sandbox stored the one order, placed and paid with nothing charged. It starts anew each
-// time, in a home of its own: a second run passes as the first did, and the user's home is
-// not touched.
+// time, in a home of its own: a second run prints what the first did, save what rightly
+// differs (times, port, order number, code), and the user's home is not touched.
 TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) {
-    const auto [output, status] = runScript("--demo", "");
-    ASSERT_EQ(status, 0) << output;
+    const auto [output, status] = runScript("--demo", "", "errors.txt");
+    ASSERT_EQ(status, 0) << output << errorsIn("errors.txt");
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     std::size_t at = 0;
     for (const char* shown : {"<KMSplashViewController>", "<KMGuideViewController>", "阅读并同意该协议",
                               "<KMSelectCityViewController>", "<KMHelpViewController>", "<KMHomeViewController>",
-                              "<KMLoginViewController>", "> type ", "<KMWashOrderViewController>", "<KMAddUserCarViewController>",
+                              "<KMLoginViewController>", "> type ", "<KMAddUserCarViewController>", "<KMWashOrderViewController>",
                               "\"本田 雅阁 银色\"", "\"洗车券\"", "\"共计：￥0.00\"", "<KMPayOrderViewController>", "\"下单成功\"",
                               "<KMOrderListViewController>", "> page kamuroSandboxPage.openNewestOrder()",
                               "<KMOrderDetailViewController>"}) {
@@ -128,7 +156,7 @@ TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) 
     // What the sandbox stored: the order the order-placed page named, placed and paid (30) by
     // the coupon, at the address the map named, for the car the form added.
     std::smatch placed;
-    ASSERT_TRUE(std::regex_search(output, placed, std::regex("Label \\([^)]*\\) \"订单编号\"\\n *Label \\([^)]*\\) \"(KM[0-9]+)\""))) << output;
+    ASSERT_TRUE(std::regex_search(output, placed, kPlacedOrder)) << output;
     const auto line = output.substr(stored + 1, output.find('\n', stored + 1) - stored - 1);
     boost::system::error_code failure;
     const auto answer = boost::json::parse(line.substr(std::string("sandbox: stored orders ").size()), failure);
@@ -143,9 +171,9 @@ TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) 
     EXPECT_EQ(order.at("order").at("location"), "上海市黄浦区人民大道200号") << line;
     EXPECT_EQ(order.at("order").at("car").at("plate"), "沪D54321") << line;
 
-    const auto [again, statusAgain] = runScript("--demo", "");
-    EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again;
-    EXPECT_NE(again.find("\nsandbox: stored orders {\"code\":0,\"message\":\"\",\"orders\":[{\"status\":30"), std::string::npos) << again;
+    const auto [again, statusAgain] = runScript("--demo", "", "errors.txt");
+    EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again << errorsIn("errors.txt");
+    EXPECT_EQ(comparable(again), comparable(output)) << "the second demo printed otherwise";
     EXPECT_FALSE(fs::exists(home)) << "the demo's home is its own";
     EXPECT_FALSE(fs::exists(sandboxState));
 }

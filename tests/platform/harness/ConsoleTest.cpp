@@ -7,10 +7,13 @@
 #include <vector>
 
 #include <boost/json/object.hpp>
+#include <boost/json/parse.hpp>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/Settings.h"
 #include "platform/base/Text.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/device/SmsComposer.h"
 #include "platform/ui/Button.h"
@@ -61,29 +64,40 @@ public:
     }
 };
 
-// What the console prints for the input, from its first tree on.
-std::string outputFor(const std::string& input) {
+// What the console prints for the input, from its first tree on, and what it tells on its
+// error stream; with a shots folder when one is named.
+struct ConsoleRun {
+    std::string output;
+    std::string errors;
+};
+ConsoleRun consoleRun(const std::string& input, const std::string& shotsDirectory = {}) {
     int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
+    if (::pipe(fds) != 0) return {"pipe failed", {}};
     const auto written = ::write(fds[1], input.data(), input.size());
     ::close(fds[1]);
-    std::ostringstream out;
+    std::ostringstream out, errors;
     if (written == static_cast<ssize_t>(input.size())) {
-        harness::Console console(fds[0], out);
+        harness::Console console(fds[0], out, shotsDirectory, errors);
         console.run();
     }
     ::close(fds[0]);
-    return out.str();
+    return {out.str(), errors.str()};
 }
 
-// The answers the console gives to the input ("ok ...", "error: ..."), in order.
-std::vector<std::string> answersTo(const std::string& input) {
+std::string outputFor(const std::string& input) { return consoleRun(input).output; }
+
+// The answers in what the console printed ("ok ...", "code ...", "error: ..."), in order.
+std::vector<std::string> answersIn(const std::string& output) {
     std::vector<std::string> answers;
-    for (const auto& line : base::text::split(outputFor(input), "\n")) {
-        if (line == "ok" || base::text::hasPrefix(line, "ok ") || base::text::hasPrefix(line, "error: ")) answers.push_back(line);
+    for (const auto& line : base::text::split(output, "\n")) {
+        if (line == "ok" || base::text::hasPrefix(line, "ok ") || base::text::hasPrefix(line, "code ") ||
+            base::text::hasPrefix(line, "error: "))
+            answers.push_back(line);
     }
     return answers;
 }
+
+std::vector<std::string> answersTo(const std::string& input) { return answersIn(outputFor(input)); }
 
 // "page" runs the script in the web page a tap on its centre reaches, keeps the page's state
 // between scripts, and says why when no page can be reached or the script throws.
@@ -284,6 +298,55 @@ TEST_F(ConsolePhoneTest, TapFindsAShownTextWithoutTheBlanksAroundIt) {
     EXPECT_EQ(answersTo("tap 态度不好\nwait for 态度不好\ntap 态度\n"),
               (std::vector<std::string>{"ok", "ok", "error: no view with text, accessibility or image \"态度\" is on screen"}));
     EXPECT_EQ(taps, 1);
+}
+
+// "code" tells the sandbox's last verification code, or in the console's own words why there
+// is none: the sandbox's messages are written for the application's users.
+TEST_F(ConsolePhoneTest, CodeTellsTheSandboxsCodeOrWhyThereIsNone) {
+    base::Settings::shared().set("sandbox_url", "http://127.0.0.1:9/");
+    const auto transport = net::FakeTransport::install();
+    struct Case { const char* name; long status; const char* body; std::string answer; };
+    const Case cases[] = {
+        {"a code issued", 200, R"({"code":0,"message":"","vc":"246810"})", "code 246810"},
+        {"none issued yet", 404, R"({"code":4004,"message":"还没有发过验证码"})",
+         "error: the sandbox has issued no verification code yet"},
+        {"a failure of the sandbox's", 500, R"({"code":5000,"message":"数据库错误"})",
+         "error: the sandbox answered 500 without a code"},
+        {"an answer without a code", 200, R"({"code":0,"message":"好的"})", "error: the sandbox answered 200 without a code"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        transport->script("sandbox/last_code", boost::json::parse(c.body), c.status);
+        EXPECT_EQ(answersTo("code\n"), std::vector<std::string>{c.answer});
+    }
+}
+
+// Blank lines and lines that start with "#" are passed over without an answer.
+TEST_F(ConsolePhoneTest, BlankLinesAndCommentsGetNoAnswer) {
+    for (const char* passedOver : {"", "   ", "# tap 确认", "  #tree", "#"}) {
+        SCOPED_TRACE(passedOver);
+        const std::string output = outputFor(std::string(passedOver) + "\ntree\n");
+        EXPECT_EQ(answersIn(output), std::vector<std::string>{"ok"}) << "the tree's answer alone\n" << output;
+    }
+}
+
+// With a shots folder, a picture that cannot be written is told on the error stream, a line
+// for each, and never among the answers, where it would pass for the next command's answer.
+TEST_F(ConsolePhoneTest, APictureThatCannotBeWrittenIsToldApartFromTheAnswers) {
+    const auto notAFolder = file("notes.txt", "a file where the folder would be");
+    struct Case { const char* name; std::filesystem::path shots; std::string errors; };
+    const Case cases[] = {
+        {"a folder it can make", env.home() / "tmp" / "shots", ""},
+        {"a folder under a file", notAFolder / "shots",
+         "console: cannot write the screen's picture to \"" + (notAFolder / "shots" / "0001.png").string() + "\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = consoleRun("tree\nopened\n", c.shots.string());
+        EXPECT_EQ(answersIn(run.output), (std::vector<std::string>{"ok", "ok"})) << run.output;
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(std::filesystem::exists(c.shots / "0001.png"), c.errors.empty());
+    }
 }
 
 }  // namespace

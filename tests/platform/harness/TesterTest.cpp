@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "platform/base/NotificationCenter.h"
+#include "platform/net/FakeTransport.h"
 #include "platform/harness/ShotRecorder.h"
 #include "platform/harness/Tester.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/HTMLLabel.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TouchHandler.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -277,6 +281,66 @@ TEST_F(TesterTest, DraggingAScrollViewMovesItsContentAndFlingsComeToRest) {
 
     form().scroll->scrollEnabled = false;
     EXPECT_FALSE(tester.drag(tagged(7), Point{0, 50}));
+}
+
+// The application has settled once nothing it started is still under way: each of these keeps
+// it busy until it ends, except animations a person may act through and endless ones.
+TEST_F(TesterTest, TheApplicationSettlesOnceNothingItStartedIsUnderWay) {
+    const auto transport = net::FakeTransport::install();
+    auto picture = ui::make<ui::ImageView>(Rect{0, 0, 10, 10});
+    auto page = ui::make<web::WebView>(Rect{0, 0, 320, 100});
+    page->hidden = true;   // a page out of sight loads all the same
+    for (const auto& view : {std::static_pointer_cast<ui::View>(picture), std::static_pointer_cast<ui::View>(page)})
+        form().view()->addSubview(view);
+    const auto fade = [this](ui::AnimationOptions options) {
+        ui::View::animate(0.3, 0, options, [this] { form().pad->setAlpha(0.5); });
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::function<void()> end;   // none: it never kept the application busy
+    };
+    const Case cases[] = {
+        {"a request",
+         [&] {
+             net::Request request;
+             request.url = "https://api.example/slapi/app/init";
+             transport->send(request, [](const net::Response&) {});
+         },
+         [&] {
+             transport->answer("app/init", {{"code", 0}});
+             env.runUntilIdle();
+         }},
+        {"a picture load", [&] { ui::setImageWithURL(*picture, "https://img.example/a.png"); },
+         [&] {
+             env.runBackground();   // the disk cache has none
+             env.runUntilIdle();
+             transport->fail("a.png");
+             env.runUntilIdle();
+         }},
+        {"an animation", [&] { fade(ui::AnimationOptions::None); }, [&] { tester.advance(0.3); }},
+        {"a fling coming to rest", [&] { tester.fling(tagged(7), Point{0, -10}, Point{0, -5000}); },
+         [&] { tester.advance(ui::ScrollView::kDecelerationDuration); }},
+        {"a web page loading", [&] { page->loadRequest({"https://pages.example/p.html"}); },
+         [&] {
+             env.runUntilIdle();
+             transport->answerRaw("p.html", "<title>P</title>");
+             env.runUntilIdle();
+         }},
+        {"an animated push", [&] { app->navigation->pushViewController(ui::make<ui::ViewController>(), true); },
+         [&] { tester.advance(ui::kTransitionDuration); }},
+        {"an animation a person may act through", [&] { fade(ui::AnimationOptions::AllowUserInteraction); }, nullptr},
+        {"an endless animation", [&] { fade(ui::AnimationOptions::Repeat); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tester.isSettled());
+        c.start();
+        EXPECT_EQ(tester.isSettled(), c.end == nullptr);
+        if (c.end) c.end();
+        EXPECT_TRUE(tester.isSettled());
+        form().pad->layer.removeAllAnimations();
+    }
 }
 
 TEST_F(TesterTest, GesturesReachTheRecognisersOfTheTouchedView) {

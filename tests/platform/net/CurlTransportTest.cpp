@@ -171,6 +171,44 @@ TEST_F(CurlTransportTest, RequestsThatReachNoServerFail) {
     }
 }
 
+// A request counts as in flight from its sending until its completion has run on the UI
+// thread (an answer the worker has but the loop has not delivered still counts), or until it
+// is dropped unfinished with the transport.
+TEST_F(CurlTransportTest, ARequestIsInFlightUntilItsCompletionHasRun) {
+    server.answer("answered", {{"code", 0}});
+    server.hold("held");
+    struct Case { const char* name; std::string route; bool cancel; };
+    const Case cases[] = {
+        {"answered", "answered", false},
+        {"cancelled", "held", true},
+        {"not a URL", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = net::Operation::inFlight();
+        net::Request request;
+        request.url = c.route.empty() ? "not a url" : server.baseURL() + c.route;
+        auto [operation, delivered] = send(request);
+        EXPECT_EQ(net::Operation::inFlight(), before + 1);
+        if (c.cancel) operation->cancel();
+        ASSERT_TRUE(operation->waitUntilFinished(5));
+        EXPECT_EQ(net::Operation::inFlight(), before + 1) << "its completion has not run";
+        ASSERT_TRUE(arrived(delivered));
+        EXPECT_EQ(net::Operation::inFlight(), before);
+    }
+
+    const std::size_t before = net::Operation::inFlight();
+    const std::size_t received = server.requests().size();
+    net::Request held;
+    held.url = server.baseURL() + "held";
+    auto dropped = send(held).first;
+    ASSERT_TRUE(server.waitForRequests(received + 1));
+    transport.reset();
+    EXPECT_EQ(net::Operation::inFlight(), before + 1) << "while the caller still holds it";
+    dropped.reset();
+    EXPECT_EQ(net::Operation::inFlight(), before);
+}
+
 // The text gzip-compressed, as a server sends it with "Content-Encoding: gzip".
 std::string gzipped(const std::string& text) {
     z_stream stream{};

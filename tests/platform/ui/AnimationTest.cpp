@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TaskEnvironment.h"
 
@@ -89,6 +91,49 @@ TEST_F(AnimationTest, RepeatingAnimationsEndOnlyWhenRemoved) {
     EXPECT_TRUE(completions.empty());
     view->removeAllAnimations();
     EXPECT_EQ(completions, std::vector<bool>{false});
+}
+
+// An animation that ends by itself counts as running until it ends, also when the view it
+// changes goes first; one removed stops counting at once. Animations a person may act through
+// and endless ones are never counted.
+TEST_F(AnimationTest, AnimationsThatEndByThemselvesCountAsRunningUntilTheyEnd) {
+    using Options = ui::AnimationOptions;
+    struct Case {
+        const char* name;
+        Options options;
+        std::function<void(std::shared_ptr<ui::View>&)> meanwhile;
+        std::size_t counted;
+    };
+    const auto nothing = [](std::shared_ptr<ui::View>&) {};
+    const Case cases[] = {
+        {"an animation", Options::None, nothing, 1},
+        {"its view gone", Options::None, [](std::shared_ptr<ui::View>& view) { view.reset(); }, 1},
+        {"removed", Options::None, [](std::shared_ptr<ui::View>& view) { view->layer.removeAllAnimations(); }, 0},
+        {"one a person may act through", Options::AllowUserInteraction, nothing, 0},
+        {"endless", Options::Repeat, nothing, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = ui::ViewAnimation::runningCount();
+        auto view = ui::make<ui::View>();
+        ui::View::animate(0.3, 0.1, c.options, [&] { view->setAlpha(0); });
+        c.meanwhile(view);
+        EXPECT_EQ(ui::ViewAnimation::runningCount(), before + c.counted);
+        env.advance(0.39);
+        EXPECT_EQ(ui::ViewAnimation::runningCount(), before + c.counted);
+        env.advance(0.01);
+        EXPECT_EQ(ui::ViewAnimation::runningCount(), before);
+        if (view) view->layer.removeAllAnimations();
+    }
+
+    const std::size_t before = ui::ViewAnimation::runningCount();
+    auto view = ui::make<ui::View>();
+    ui::View::beginAnimations("named");
+    view->setAlpha(0.4);
+    ui::View::commitAnimations();
+    EXPECT_EQ(ui::ViewAnimation::runningCount(), before + 1) << "a named animation counts as well";
+    env.advance(1);
+    EXPECT_EQ(ui::ViewAnimation::runningCount(), before);
 }
 
 TEST_F(AnimationTest, SpringAnimationsCompleteLikeOthers) {
