@@ -13,50 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/ConsoleSession.h"
+#include "tests/app/RunScriptFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// scripts/run as a user runs it, on the programs this build made, from a folder of the test's
-// own, with a home in it.
-class RunScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string environment() const {
-        return "KAMURO_BUILD_DIR='" KAMURO_BUILD_DIR "' KAMURO_SKIP_BUILD=1 KAMURO_HOME='" + home.string() + "' ";
-    }
-    // The command line that runs scripts/run with the arguments from the test's folder.
-    std::string scriptRun(const std::string& arguments) const {
-        return "cd '" + folder.string() + "' && " + environment() + "'" KAMURO_SOURCE_DIR "/scripts/run' " + arguments;
-    }
-    // Runs it with the input; what it printed (both streams) and its exit status.
-    std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input) const {
-        const auto inputFile = folder / "input.txt";
-        std::ofstream(inputFile) << input;
-        const std::string command = scriptRun(arguments) + " < '" + inputFile.string() + "' 2>&1";
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return {"popen failed", -1};
-        std::array<char, 4096> chunk{};
-        while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), count);
-        const int status = ::pclose(pipe);
-        return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    }
-    std::unique_ptr<apptest::ConsoleSession> session(const std::string& arguments) const {
-        return std::make_unique<apptest::ConsoleSession>(scriptRun(arguments), std::vector<std::string>{});
-    }
-
-    const fs::path folder = fs::temp_directory_path() / ("kamuro-run-script-" + std::to_string(::getpid()));
-    const fs::path home = folder / "home";
-    const fs::path sandboxState = folder / "home-sandbox";
-};
+using RunScriptTest = apptest::RunScriptFixture;
 
 // The console talks to the sandbox, which stops with it and keeps its state beside the home.
 TEST_F(RunScriptTest, TheConsoleTalksToASandboxThatStopsWithIt) {
