@@ -82,7 +82,6 @@ void startAfresh(sandbox::SandboxStore& store) {
     SQLite::Transaction transaction(store.db());
     for (const auto& table : tables) store.db().exec("DELETE FROM \"" + table + "\"");
     transaction.commit();
-    store.lastCode.reset();
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(store.uploadsDir(), ignored))
         std::filesystem::remove(entry.path(), ignored);
@@ -95,7 +94,7 @@ std::string replaced(std::string text, sandbox::SandboxStore& store) {
         {"$trade", "SELECT trade FROM payments ORDER BY paid, rowid DESC LIMIT 1"},
     };
     if (text.find('$') == std::string::npos) return text;
-    text = base::text::replaceAll(text, "$code", store.lastCode.value_or(""));
+    text = base::text::replaceAll(text, "$code", store.lastCode().value_or(""));
     for (const auto& [name, query] : stand) {
         if (text.find(name) == std::string::npos) continue;
         SQLite::Statement statement(store.db(), query);

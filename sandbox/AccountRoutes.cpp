@@ -48,7 +48,7 @@ boost::json::object issueCode(SandboxCall& call, const std::string& mobile, cons
     save.bind(2, code);
     save.bind(3, store.now());
     save.exec();
-    store.lastCode = code;
+    store.keepLastCode(code);
     // The code goes nowhere but the sandbox's own standard error.
     std::cerr << "sandbox: " << how << " verification code for " << masked(mobile) << ": " << code << std::endl;
     return ok({{"excode", 1}, {"long_code", ""}, {"ttl", kCodeSeconds}, {"sms_num", "1069000000"}, {"sms_content", "KM" + code}});

@@ -77,8 +77,9 @@ boost::json::object chat(SandboxStore& store) {
 }
 
 boost::json::object lastCode(SandboxStore& store) {
-    if (!store.lastCode) throw SandboxError(codes::kNotFound, "还没有发过验证码", 404);
-    return ok({{"vc", *store.lastCode}});
+    const auto code = store.lastCode();
+    if (!code) throw SandboxError(codes::kNotFound, "还没有发过验证码", 404);
+    return ok({{"vc", *code}});
 }
 
 }  // namespace

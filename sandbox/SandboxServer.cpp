@@ -154,7 +154,7 @@ std::string SandboxServer::apiBase() const { return origin() + "slapi/"; }
 std::optional<std::string> SandboxServer::lastCode() const {
     SandboxStore& store = impl_->service->store();
     std::lock_guard lock(store.mutex());
-    return store.lastCode;
+    return store.lastCode();
 }
 
 void SandboxServer::stop() {

@@ -26,6 +26,7 @@ CREATE TABLE IF NOT EXISTS users (
     gender INTEGER NOT NULL DEFAULT 0, age_group TEXT NOT NULL DEFAULT '', uuid TEXT NOT NULL,
     user_code TEXT NOT NULL, cash_fen INTEGER NOT NULL DEFAULT 0, wallet_fen INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS codes (mobile TEXT PRIMARY KEY, code TEXT NOT NULL, issued REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS last_code (id INTEGER PRIMARY KEY CHECK (id = 1), code TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sessions (token TEXT PRIMARY KEY, user_id INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS cars (
     id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, series INTEGER NOT NULL, color TEXT NOT NULL,
@@ -569,6 +570,18 @@ std::vector<std::int64_t> SandboxStore::orderIds() {
     SQLite::Statement rows(*db_, "SELECT id FROM orders ORDER BY id DESC");
     while (rows.executeStep()) ids.push_back(rows.getColumn(0).getInt64());
     return ids;
+}
+
+void SandboxStore::keepLastCode(const std::string& code) {
+    SQLite::Statement keep(*db_, "INSERT OR REPLACE INTO last_code (id, code) VALUES (1, ?)");
+    keep.bind(1, code);
+    keep.exec();
+}
+
+std::optional<std::string> SandboxStore::lastCode() {
+    SQLite::Statement find(*db_, "SELECT code FROM last_code WHERE id = 1");
+    if (!find.executeStep()) return std::nullopt;
+    return find.getColumn(0).getString();
 }
 
 void SandboxStore::recordConversation(std::int64_t user, const std::string& source, const std::string& token) {

@@ -107,8 +107,10 @@ public:
     void recordConversation(std::int64_t user, const std::string& source, const std::string& token);
     boost::json::array conversations();
 
-    // Verification codes: the last one issued, for the sandbox's own control endpoint.
-    std::optional<std::string> lastCode;
+    // The last verification code issued, for the sandbox's own control: kept with the state,
+    // as the codes' validity is, so that a restart on the same folder still tells it.
+    void keepLastCode(const std::string& code);
+    std::optional<std::string> lastCode();
 
 private:
     SandboxStore() = default;

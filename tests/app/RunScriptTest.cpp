@@ -2,18 +2,14 @@
 
 #include <boost/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <httplib.h>
+#include <unistd.h>
 #include <regex>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "tests/app/ConsoleSession.h"
+#include "tests/app/RunScriptFixture.h"
 
 namespace {
 
@@ -38,52 +34,7 @@ std::string comparable(std::string transcript) {
     return transcript;
 }
 
-// scripts/run as a user runs it, on the programs this build made, from a folder of the test's
-// own, with a home in it.
-class RunScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    std::string environment() const {
-        return "KAMURO_BUILD_DIR='" KAMURO_BUILD_DIR "' KAMURO_SKIP_BUILD=1 KAMURO_HOME='" + home.string() + "' ";
-    }
-    // The command line that runs scripts/run with the arguments from the test's folder.
-    std::string scriptRun(const std::string& arguments) const {
-        return "cd '" + folder.string() + "' && " + environment() + "'" KAMURO_SOURCE_DIR "/scripts/run' " + arguments;
-    }
-    // Runs it with the input; what it printed (both streams, unless its standard error goes to
-    // the file named) and its exit status.
-    std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input,
-                                          const std::string& errorsFile = {}) const {
-        const auto inputFile = folder / "input.txt";
-        std::ofstream(inputFile) << input;
-        const std::string errors = errorsFile.empty() ? "2>&1" : "2> '" + (folder / errorsFile).string() + "'";
-        const std::string command = scriptRun(arguments) + " < '" + inputFile.string() + "' " + errors;
-        std::string output;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return {"popen failed", -1};
-        std::array<char, 4096> chunk{};
-        while (const std::size_t count = std::fread(chunk.data(), 1, chunk.size(), pipe)) output.append(chunk.data(), count);
-        const int status = ::pclose(pipe);
-        return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    }
-    std::unique_ptr<apptest::ConsoleSession> session(const std::string& arguments) const {
-        return std::make_unique<apptest::ConsoleSession>(scriptRun(arguments), std::vector<std::string>{});
-    }
-
-    std::string errorsIn(const std::string& errorsFile) const {
-        std::ifstream errors(folder / errorsFile);
-        return std::string(std::istreambuf_iterator<char>(errors), {});
-    }
-
-    const fs::path folder = fs::temp_directory_path() / ("kamuro-run-script-" + std::to_string(::getpid()));
-    const fs::path home = folder / "home";
-    const fs::path sandboxState = folder / "home-sandbox";
-};
+using RunScriptTest = apptest::RunScriptFixture;
 
 // The console talks to the sandbox, which stops with it and keeps its state beside the home.
 TEST_F(RunScriptTest, TheConsoleTalksToASandboxThatStopsWithIt) {
@@ -124,7 +75,7 @@ TEST_F(RunScriptTest, RelativePathsAreTakenFromTheFolderItWasRunFrom) {
 // time, in a home of its own: a second run prints what the first did, save what rightly
 // differs (times, port, order number, code), and the user's home is not touched.
 TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) {
-    const auto [output, status] = runScript("--demo", "", "errors.txt");
+    const auto [output, status] = runScript("--demo", "", "run", "errors.txt");
     ASSERT_EQ(status, 0) << output << errorsIn("errors.txt");
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     std::size_t at = 0;
@@ -171,7 +122,7 @@ TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) 
     EXPECT_EQ(order.at("order").at("location"), "上海市黄浦区人民大道200号") << line;
     EXPECT_EQ(order.at("order").at("car").at("plate"), "沪D54321") << line;
 
-    const auto [again, statusAgain] = runScript("--demo", "", "errors.txt");
+    const auto [again, statusAgain] = runScript("--demo", "", "run", "errors.txt");
     EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again << errorsIn("errors.txt");
     EXPECT_EQ(comparable(again), comparable(output)) << "the second demo printed otherwise";
     EXPECT_FALSE(fs::exists(home)) << "the demo's home is its own";

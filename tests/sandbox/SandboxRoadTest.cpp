@@ -2,6 +2,8 @@
 // issued code, keep the profile across a restart, add a car with its picture and list it.
 #include <httplib.h>
 
+#include <boost/json/serialize.hpp>
+
 #include "KMKit/KMCouponListModel.h"
 #include "KMKit/KMCouponModel.h"
 #include "KMKit/KMOrderAddModel.h"
@@ -14,6 +16,7 @@
 #include "KMKit/Network/KMAddOrder.h"
 #include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
+#include "tests/sandbox/SandboxClient.h"
 #include "tests/sandbox/SandboxFixture.h"
 
 namespace sandboxtest {
@@ -128,6 +131,29 @@ TEST_F(SandboxRoadTest, StateInADataFolderOutlivesTheSandbox) {
     EXPECT_EQ(cars->error.errorCode, 0) << "the session is still known";
     ASSERT_EQ(KMUserProfileModel::sharedModel()->userCarArray.size(), 1u);
     EXPECT_EQ(KMUserProfileModel::sharedModel()->userCarArray.front()->plate, "沪E11111");
+}
+
+// The last code the sandbox issued is kept with its state, as the code's validity is: after a
+// restart on the same folder its control still tells it, and it still logs in.
+TEST_F(SandboxRoadTest, TheLastCodeIssuedOutlivesTheSandbox) {
+    auto kept = options();
+    kept.dataDir = env.home() / "sandbox-data";
+    startSandbox(kept);
+    ASSERT_TRUE(server);
+    auto code = std::make_shared<Outcome>();
+    R::vCodeRequestWithResult(into<KMVcodeLoginModel>(code), kMobile, 0, std::nullopt);
+    ASSERT_TRUE(answered(code));
+    const auto issued = SandboxClient(*server).getJSON("/sandbox/last_code");
+    ASSERT_EQ(issued.at("code"), 0) << issued;
+
+    kept.port = server->port();
+    startSandbox(kept);   // stopped, and started again on the same folder and port
+    ASSERT_TRUE(server);
+    EXPECT_EQ(boost::json::serialize(SandboxClient(*server).getJSON("/sandbox/last_code")), boost::json::serialize(issued));
+    auto login = std::make_shared<Outcome>();
+    R::loginRequestWithResult(into<KMUserProfileModel>(login), kMobile, std::string(issued.at("vc").as_string()));
+    ASSERT_TRUE(answered(login));
+    EXPECT_EQ(login->error.errorCode, 0) << login->error.errorMessage;
 }
 
 // Placed orders move through their states by themselves when the sandbox is asked to.

@@ -1,0 +1,110 @@
+// kamuro-sandbox's command line, run as a person runs the program: what it refuses says why,
+// and --help lists every option.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/sandbox/SandboxFixture.h"
+
+namespace sandboxtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SandboxRun {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+class SandboxOptionsTest : public SandboxFixture {
+protected:
+    // Runs the program with the arguments (a shell's words), its two streams kept apart. One
+    // that took them and serves is ended after a few seconds.
+    SandboxRun run(const std::string& arguments) const {
+        const fs::path out = env.home() / "sandbox.out";
+        const fs::path err = env.home() / "sandbox.err";
+        const std::string command = "timeout -k 1 5 '" KAMURO_SANDBOX_EXECUTABLE "' " + arguments + " </dev/null >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        return {contentOf(out), contentOf(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    }
+
+    static std::string contentOf(const fs::path& file) {
+        std::ifstream stream(file);
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(SandboxOptionsTest, WhatItRefusesItNamesAndExitsWith2) {
+    const std::string aFile = (env.home() / "plain.txt").string();
+    std::ofstream(aFile) << "no folder";
+    const std::string nowhere = (env.home() / "nowhere").string();
+    struct Case { std::string arguments; std::string reason; };
+    const Case cases[] = {
+        {"--bogus", "unknown option --bogus"},
+        {"stray", "unknown option stray"},
+        {"--port=80", "unknown option --port=80"},
+        {"--port abc", "--port abc is no port number"},
+        {"--port 80x", "--port 80x is no port number"},
+        {"--port 65536", "--port 65536 is no port number"},
+        {"--port 0", "--port 0 is no port number"},
+        {"--port -1", "--port -1 is no port number"},
+        {"--port ''", "--port needs a value"},
+        {"--port", "--port needs a value"},
+        {"--port --data " + nowhere, "--port needs a value"},
+        {"--data", "--data needs a value"},
+        {"--api-key", "--api-key needs a value"},
+        {"--pages " + nowhere, "--pages " + nowhere + " names no folder"},
+        {"--pages " + aFile, "--pages " + aFile + " names no folder"},
+        {"--seed " + nowhere, "--seed " + nowhere + " names no file"},
+        {"--seed " + env.home().string(), "--seed " + env.home().string() + " names no file"},
+        {"--advance-every 0", "--advance-every 0 is no number of seconds (more than 0, at most 86400)"},
+        {"--advance-every -2", "--advance-every -2 is no number of seconds (more than 0, at most 86400)"},
+        {"--advance-every soon", "--advance-every soon is no number of seconds (more than 0, at most 86400)"},
+        {"--advance-every 1s", "--advance-every 1s is no number of seconds (more than 0, at most 86400)"},
+        {"--advance-every nan", "--advance-every nan is no number of seconds (more than 0, at most 86400)"},
+        {"--advance-every 1e300", "--advance-every 1e300 is no number of seconds (more than 0, at most 86400)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const SandboxRun refused = run(c.arguments);
+        EXPECT_EQ(refused.status, 2) << refused.err;
+        EXPECT_EQ(refused.err, "kamuro-sandbox: " + c.reason + "\nkamuro-sandbox --help lists the options\n");
+        EXPECT_EQ(refused.out, "") << "it serves nowhere";
+    }
+}
+
+TEST_F(SandboxOptionsTest, HelpPrintsEveryOptionAndExitsWith0) {
+    for (const char* help : {"--help", "-h", "--port 80 --help"}) {
+        SCOPED_TRACE(help);
+        const SandboxRun asked = run(help);
+        EXPECT_EQ(asked.status, 0) << asked.err;
+        EXPECT_EQ(asked.err, "");
+        EXPECT_EQ(asked.out.rfind("usage: kamuro-sandbox ", 0), 0u) << asked.out;
+        for (const char* option : {"--port N", "--host ADDRESS", "--data DIR", "--seed FILE", "--pages DIR", "--api-key KEY",
+                                   "--advance-every SECONDS", "-h, --help", "KAMURO_API_KEY", "SIGTERM"})
+            EXPECT_NE(asked.out.find(option), std::string::npos) << option << "\n" << asked.out;
+    }
+}
+
+// Every option taken as given: the sandbox goes as far as listening, on a port the running
+// sandbox holds.
+TEST_F(SandboxOptionsTest, GoodOptionsAreTakenUpToListening) {
+    ASSERT_TRUE(server);
+    const std::string port = std::to_string(server->port());
+    const SandboxRun taken = run("--port " + port + " --host 127.0.0.1 --data '" + (env.home() / "data").string() +
+                                 "' --seed '" KAMURO_SANDBOX_DIR "/seed.json' --pages '" KAMURO_SANDBOX_DIR
+                                 "/pages' --api-key key --advance-every 0.5");
+    EXPECT_EQ(taken.status, 1) << taken.err;
+    EXPECT_EQ(taken.err, "kamuro-sandbox: cannot listen on 127.0.0.1:" + port + ": the port is taken by another program\n");
+}
+
+}  // namespace
+}  // namespace sandboxtest
