@@ -1,14 +1,19 @@
 #include "sandbox/SandboxCommandLine.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <system_error>
 
 namespace sandbox {
 
 namespace {
 
 constexpr int kHighestPort = 65535;
+// The shortest pace of moving orders on: quicker ones would keep the timer spinning.
+constexpr double kShortestPaceSeconds = 0.01;
 // The longest pace of moving orders on: a day. Longer ones would overflow the timer's clock.
 constexpr int kLongestPaceSeconds = 24 * 3600;
 
@@ -31,6 +36,11 @@ struct ValueOption {
     TakeValue take;
 };
 
+// The paces --advance-every takes, as its refusal and the usage name them.
+std::string paceLimits() {
+    return fmt::format("at least {:g}, at most {}", kShortestPaceSeconds, kLongestPaceSeconds);
+}
+
 const ValueOption kValueOptions[] = {
     {"--port",
      [](SandboxServer::Options& options, const std::string& value) -> std::optional<std::string> {
@@ -51,13 +61,15 @@ const ValueOption kValueOptions[] = {
      }},
     {"--seed",
      [](SandboxServer::Options& options, const std::string& value) -> std::optional<std::string> {
-         if (!std::filesystem::is_regular_file(value)) return "--seed " + value + " names no file";
+         std::error_code unreadable;   // a path too long, a loop of links, a folder it may not read
+         if (!std::filesystem::is_regular_file(value, unreadable)) return "--seed " + value + " names no file";
          options.seedFile = value;
          return std::nullopt;
      }},
     {"--pages",
      [](SandboxServer::Options& options, const std::string& value) -> std::optional<std::string> {
-         if (!std::filesystem::is_directory(value)) return "--pages " + value + " names no folder";
+         std::error_code unreadable;
+         if (!std::filesystem::is_directory(value, unreadable)) return "--pages " + value + " names no folder";
          options.pagesDir = value;
          return std::nullopt;
      }},
@@ -69,9 +81,8 @@ const ValueOption kValueOptions[] = {
     {"--advance-every",
      [](SandboxServer::Options& options, const std::string& value) -> std::optional<std::string> {
          const auto seconds = numberSpelledBy<double>(value);
-         if (!seconds || !std::isfinite(*seconds) || *seconds <= 0 || *seconds > kLongestPaceSeconds)
-             return "--advance-every " + value + " is no number of seconds (more than 0, at most " +
-                    std::to_string(kLongestPaceSeconds) + ")";
+         if (!seconds || !std::isfinite(*seconds) || *seconds < kShortestPaceSeconds || *seconds > kLongestPaceSeconds)
+             return "--advance-every " + value + " is no number of seconds (" + paceLimits() + ")";
          options.advanceEverySeconds = *seconds;
          return std::nullopt;
      }},
@@ -133,9 +144,9 @@ std::string SandboxCommandLine::usage(const SandboxServer::Options& defaults) {
            ")\n"
            "  --api-key KEY            the key every API call must carry (default: $KAMURO_API_KEY, else\n"
            "                           the application's built-in key)\n"
-           "  --advance-every SECONDS  move placed orders one state on every SECONDS (more than 0, at\n"
-           "                           most " +
-           std::to_string(kLongestPaceSeconds) +
+           "  --advance-every SECONDS  move placed orders one state on every SECONDS\n"
+           "                           (" +
+           paceLimits() +
            ")\n"
            "  -h, --help               print this and exit\n";
 }

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "platform/base/AtomicFile.h"
 #include "tests/sandbox/SandboxFixture.h"
 
 namespace sandboxtest {
@@ -31,14 +31,8 @@ protected:
         const std::string command = "timeout -k 1 5 '" KAMURO_SANDBOX_EXECUTABLE "' " + arguments + " </dev/null >'" +
                                     out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
-        return {contentOf(out), contentOf(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-    }
-
-    static std::string contentOf(const fs::path& file) {
-        std::ifstream stream(file);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
+        return {base::atomicfile::read(out).value_or(""), base::atomicfile::read(err).value_or(""),
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     }
 };
 
@@ -46,6 +40,10 @@ TEST_F(SandboxOptionsTest, WhatItRefusesItNamesAndExitsWith2) {
     const std::string aFile = (env.home() / "plain.txt").string();
     std::ofstream(aFile) << "no folder";
     const std::string nowhere = (env.home() / "nowhere").string();
+    const std::string loop = (env.home() / "loop").string();
+    fs::create_symlink("loop", loop);
+    const std::string tooLong = env.home().string() + "/" + std::string(300, 'x');
+    const std::string paces = " is no number of seconds (at least 0.01, at most 86400)";
     struct Case { std::string arguments; std::string reason; };
     const Case cases[] = {
         {"--bogus", "unknown option --bogus"},
@@ -65,12 +63,18 @@ TEST_F(SandboxOptionsTest, WhatItRefusesItNamesAndExitsWith2) {
         {"--pages " + aFile, "--pages " + aFile + " names no folder"},
         {"--seed " + nowhere, "--seed " + nowhere + " names no file"},
         {"--seed " + env.home().string(), "--seed " + env.home().string() + " names no file"},
-        {"--advance-every 0", "--advance-every 0 is no number of seconds (more than 0, at most 86400)"},
-        {"--advance-every -2", "--advance-every -2 is no number of seconds (more than 0, at most 86400)"},
-        {"--advance-every soon", "--advance-every soon is no number of seconds (more than 0, at most 86400)"},
-        {"--advance-every 1s", "--advance-every 1s is no number of seconds (more than 0, at most 86400)"},
-        {"--advance-every nan", "--advance-every nan is no number of seconds (more than 0, at most 86400)"},
-        {"--advance-every 1e300", "--advance-every 1e300 is no number of seconds (more than 0, at most 86400)"},
+        {"--pages " + loop, "--pages " + loop + " names no folder"},
+        {"--seed " + loop, "--seed " + loop + " names no file"},
+        {"--pages " + tooLong, "--pages " + tooLong + " names no folder"},
+        {"--seed " + tooLong, "--seed " + tooLong + " names no file"},
+        {"--advance-every 0", "--advance-every 0" + paces},
+        {"--advance-every -2", "--advance-every -2" + paces},
+        {"--advance-every 0.009", "--advance-every 0.009" + paces},
+        {"--advance-every 1e-320", "--advance-every 1e-320" + paces},
+        {"--advance-every soon", "--advance-every soon" + paces},
+        {"--advance-every 1s", "--advance-every 1s" + paces},
+        {"--advance-every nan", "--advance-every nan" + paces},
+        {"--advance-every 1e300", "--advance-every 1e300" + paces},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -89,7 +93,8 @@ TEST_F(SandboxOptionsTest, HelpPrintsEveryOptionAndExitsWith0) {
         EXPECT_EQ(asked.err, "");
         EXPECT_EQ(asked.out.rfind("usage: kamuro-sandbox ", 0), 0u) << asked.out;
         for (const char* option : {"--port N", "--host ADDRESS", "--data DIR", "--seed FILE", "--pages DIR", "--api-key KEY",
-                                   "--advance-every SECONDS", "-h, --help", "KAMURO_API_KEY", "SIGTERM"})
+                                   "--advance-every SECONDS", "(at least 0.01, at most 86400)", "-h, --help", "KAMURO_API_KEY",
+                                   "SIGTERM"})
             EXPECT_NE(asked.out.find(option), std::string::npos) << option << "\n" << asked.out;
     }
 }
