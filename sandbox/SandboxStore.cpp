@@ -579,8 +579,11 @@ void SandboxStore::keepLastCode(const std::string& code) {
 }
 
 std::optional<std::string> SandboxStore::lastCode() {
-    SQLite::Statement find(*db_, "SELECT code FROM last_code WHERE id = 1");
-    if (!find.executeStep()) return std::nullopt;
+    // The kept one; in a state an older sandbox kept, which has none, the newest code not yet used.
+    SQLite::Statement find(*db_,
+                           "SELECT COALESCE((SELECT code FROM last_code WHERE id = 1), "
+                           "(SELECT code FROM codes ORDER BY issued DESC LIMIT 1))");
+    if (!find.executeStep() || find.getColumn(0).isNull()) return std::nullopt;
     return find.getColumn(0).getString();
 }
 

@@ -108,7 +108,8 @@ public:
     boost::json::array conversations();
 
     // The last verification code issued, for the sandbox's own control: kept with the state,
-    // as the codes' validity is, so that a restart on the same folder still tells it.
+    // as the codes' validity is, so that a restart on the same folder still tells it. A state
+    // an older sandbox kept holds none of its own: there, the newest code not yet used.
     void keepLastCode(const std::string& code);
     std::optional<std::string> lastCode();
 

@@ -1,5 +1,6 @@
 // A user's road through the application's request layer against the sandbox: log in with the
 // issued code, keep the profile across a restart, add a car with its picture and list it.
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <httplib.h>
 
 #include <boost/json/serialize.hpp>
@@ -134,26 +135,36 @@ TEST_F(SandboxRoadTest, StateInADataFolderOutlivesTheSandbox) {
 }
 
 // The last code the sandbox issued is kept with its state, as the code's validity is: after a
-// restart on the same folder its control still tells it, and it still logs in.
+// restart on the same folder its control still tells it, and it still logs in. A state an older
+// sandbox kept, without a last code of its own, tells the newest code it issued.
 TEST_F(SandboxRoadTest, TheLastCodeIssuedOutlivesTheSandbox) {
-    auto kept = options();
-    kept.dataDir = env.home() / "sandbox-data";
-    startSandbox(kept);
-    ASSERT_TRUE(server);
-    auto code = std::make_shared<Outcome>();
-    R::vCodeRequestWithResult(into<KMVcodeLoginModel>(code), kMobile, 0, std::nullopt);
-    ASSERT_TRUE(answered(code));
-    const auto issued = SandboxClient(*server).getJSON("/sandbox/last_code");
-    ASSERT_EQ(issued.at("code"), 0) << issued;
+    struct Case { const char* name; bool keptByAnOlderSandbox; };
+    const Case cases[] = {{"kept by this sandbox", false}, {"kept by an older sandbox", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto kept = options();
+        kept.dataDir = env.home() / c.name;
+        kept.port = server ? server->port() : 0;   // the request layer keeps its base once it has sent
+        startSandbox(kept);
+        ASSERT_TRUE(server);
+        auto code = std::make_shared<Outcome>();
+        R::vCodeRequestWithResult(into<KMVcodeLoginModel>(code), kMobile, 0, std::nullopt);
+        ASSERT_TRUE(answered(code));
+        const auto issued = SandboxClient(*server).getJSON("/sandbox/last_code");
+        ASSERT_EQ(issued.at("code"), 0) << issued;
+        if (c.keptByAnOlderSandbox) {
+            SQLite::Database((kept.dataDir / "sandbox.db").string(), SQLite::OPEN_READWRITE).exec("DELETE FROM last_code");
+        }
 
-    kept.port = server->port();
-    startSandbox(kept);   // stopped, and started again on the same folder and port
-    ASSERT_TRUE(server);
-    EXPECT_EQ(boost::json::serialize(SandboxClient(*server).getJSON("/sandbox/last_code")), boost::json::serialize(issued));
-    auto login = std::make_shared<Outcome>();
-    R::loginRequestWithResult(into<KMUserProfileModel>(login), kMobile, std::string(issued.at("vc").as_string()));
-    ASSERT_TRUE(answered(login));
-    EXPECT_EQ(login->error.errorCode, 0) << login->error.errorMessage;
+        kept.port = server->port();
+        startSandbox(kept);   // stopped, and started again on the same folder and port
+        ASSERT_TRUE(server);
+        EXPECT_EQ(boost::json::serialize(SandboxClient(*server).getJSON("/sandbox/last_code")), boost::json::serialize(issued));
+        auto login = std::make_shared<Outcome>();
+        R::loginRequestWithResult(into<KMUserProfileModel>(login), kMobile, std::string(issued.at("vc").as_string()));
+        ASSERT_TRUE(answered(login));
+        EXPECT_EQ(login->error.errorCode, 0) << login->error.errorMessage;
+    }
 }
 
 // Placed orders move through their states by themselves when the sandbox is asked to.
