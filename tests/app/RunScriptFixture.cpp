@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "platform/base/AtomicFile.h"
+
 namespace apptest {
 
 namespace fs = std::filesystem;
@@ -18,7 +20,8 @@ void RunScriptFixture::SetUp() {
 void RunScriptFixture::TearDown() { fs::remove_all(folder); }
 
 std::string RunScriptFixture::environment() const {
-    return "KAMURO_BUILD_DIR='" + buildDir.string() + "' KAMURO_SKIP_BUILD=1 KAMURO_HOME='" + home.string() + "' ";
+    return "KAMURO_BUILD_DIR='" + buildDir.string() + "' KAMURO_SKIP_BUILD=" + (skipBuild ? "1" : "0") +
+           " KAMURO_HOME='" + home.string() + "' " + settings + " ";
 }
 
 std::string RunScriptFixture::scriptRun(const std::string& arguments, const std::string& script) const {
@@ -40,10 +43,7 @@ std::pair<std::string, int> RunScriptFixture::runScript(const std::string& argum
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::string RunScriptFixture::errorsIn(const std::string& errorsFile) const {
-    std::ifstream errors(folder / errorsFile);
-    return std::string(std::istreambuf_iterator<char>(errors), {});
-}
+std::string RunScriptFixture::contentOf(const fs::path& file) { return base::atomicfile::read(file).value_or(""); }
 
 std::unique_ptr<ConsoleSession> RunScriptFixture::session(const std::string& arguments) const {
     return std::make_unique<ConsoleSession>(scriptRun(arguments), std::vector<std::string>{});

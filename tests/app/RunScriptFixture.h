@@ -26,8 +26,8 @@ protected:
     // the file named in the test's folder) and its exit status.
     std::pair<std::string, int> runScript(const std::string& arguments, const std::string& input,
                                           const std::string& script = "run", const std::string& errorsFile = {}) const;
-    // What a run wrote to the errors file named.
-    std::string errorsIn(const std::string& errorsFile) const;
+    // What the file holds; empty when there is none.
+    static std::string contentOf(const std::filesystem::path& file);
     std::unique_ptr<ConsoleSession> session(const std::string& arguments) const;
 
     const std::filesystem::path folder =
@@ -36,6 +36,10 @@ protected:
     const std::filesystem::path sandboxState = folder / "home-sandbox";
     // The build folder the scripts are given.
     std::filesystem::path buildDir = KAMURO_BUILD_DIR;
+    // The scripts run what is built there without building (KAMURO_SKIP_BUILD=1).
+    bool skipBuild = true;
+    // Further NAME=VALUE settings, shell words, the scripts are run with.
+    std::string settings;
 };
 
 }  // namespace apptest

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +22,6 @@ protected:
         // at once instead of building everything.
         std::ofstream(folder / "plain") << "no folder";
         buildDir = folder / "plain" / "build";
-    }
-
-    static std::string contentOf(const fs::path& file) {
-        std::ifstream stream(file);
-        return {std::istreambuf_iterator<char>(stream), {}};
     }
 };
 
@@ -56,6 +51,7 @@ TEST_F(RunScriptOptionsTest, TheScriptsPrintTheirUsageOrRefuseByNameBeforeAnythi
         {"test", "stray", 2, {"scripts/test: unknown argument stray; it takes none (scripts/test --help)\n"}},
         {"test", "--fersh", 2, {"scripts/test: unknown argument --fersh; it takes none (scripts/test --help)\n"}},
     };
+    skipBuild = false;   // a build started by mistake fails at once, under the plain file
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("scripts/") + c.script + " " + c.arguments);
         const auto [output, status] = runScript(c.arguments, "quit\n", c.script);
@@ -72,7 +68,7 @@ TEST_F(RunScriptOptionsTest, TheScriptsPrintTheirUsageOrRefuseByNameBeforeAnythi
 
 // A second run on the home a running one uses stops and says so: it suggests ending that run or
 // another home, never --fresh, which would empty what the first run is using; with --fresh it
-// empties nothing. The first run goes on as before.
+// empties nothing. The first run goes on as before, and once it has ended the home is free again.
 TEST_F(RunScriptOptionsTest, ASecondRunOnAHomeInUseStopsAndLeavesItAlone) {
     buildDir = KAMURO_BUILD_DIR;
     const auto first = session("");
@@ -84,8 +80,10 @@ TEST_F(RunScriptOptionsTest, ASecondRunOnAHomeInUseStopsAndLeavesItAlone) {
         SCOPED_TRACE(arguments);
         const auto [output, status] = runScript(arguments, "quit\n");
         EXPECT_EQ(status, 1) << output;
-        EXPECT_NE(output.find("scripts/run: " + home.string() + " is in use by another scripts/run; end that run, or give "
-                              "this one a home of its own with KAMURO_HOME=DIR\n"),
+        EXPECT_NE(output.find("scripts/run: " + home.string() +
+                              " is in use by another scripts/run, or by a kamuro-sandbox or kamuro that a run left "
+                              "running when it was killed; end that run or those programs, or give this run a home of "
+                              "its own with KAMURO_HOME=DIR\n"),
                   std::string::npos)
             << output;
         EXPECT_EQ(output.find("--fresh"), std::string::npos) << output;
@@ -96,23 +94,56 @@ TEST_F(RunScriptOptionsTest, ASecondRunOnAHomeInUseStopsAndLeavesItAlone) {
     EXPECT_EQ(first->say("tree").line, "ok") << "the first run goes on\n" << first->transcript();
     EXPECT_EQ(first->say("quit").line, "ok");
     EXPECT_EQ(first->finish(), 0);
+
+    const auto [output, status] = runScript("", "quit\n");
+    EXPECT_EQ(status, 0) << "the ended run let go of the home\n" << output;
 }
 
-// A kept port that another program holds (no other run uses the home) is named as such.
-TEST_F(RunScriptOptionsTest, AKeptPortAnotherProgramHoldsIsNamed) {
-    buildDir = KAMURO_BUILD_DIR;
-    const testsupport::LoopbackServer holder;   // "http://127.0.0.1:<port>/"
-    const std::string address = holder.baseURL();
-    const std::string port = address.substr(address.rfind(':') + 1, address.size() - address.rfind(':') - 2);
-    fs::create_directories(sandboxState);
-    std::ofstream(sandboxState / "port") << port << "\n";
+// A lock that cannot be taken for another reason than a run holding it is named as such.
+TEST_F(RunScriptOptionsTest, AHomeThatCannotBeLockedIsNamed) {
+    const fs::path programs = folder / "programs";
+    fs::create_directories(programs);
+    std::ofstream(programs / "flock") << "#!/bin/sh\necho 'flock: 9: No locks available' >&2\nexit 1\n";
+    fs::permissions(programs / "flock", fs::perms::owner_all);
+    settings = "PATH='" + programs.string() + ":'\"$PATH\"";
     const auto [output, status] = runScript("", "quit\n");
     EXPECT_EQ(status, 1) << output;
-    EXPECT_NE(output.find("scripts/run: the sandbox could not serve on port " + port +
-                          ", which its kept state uses: another program holds it."),
-              std::string::npos)
-        << output;
-    EXPECT_EQ(output.find("another scripts/run"), std::string::npos) << "no other run uses the home\n" << output;
+    EXPECT_EQ(output, "scripts/run: cannot lock " + home.string() + ": 9: No locks available\n");
+    EXPECT_FALSE(fs::exists(sandboxState)) << "nothing started";
+}
+
+// When the sandbox ends at once on the port its kept state names, the run says why: another
+// program holds the port only when the port still takes connections; otherwise the sandbox did
+// not start, for the reason it gave above.
+TEST_F(RunScriptOptionsTest, ASandboxThatEndsOnItsKeptPortIsExplained) {
+    buildDir = KAMURO_BUILD_DIR;
+    struct Case { const char* name; bool portHeld; const char* database; };
+    const Case cases[] = {
+        {"another program holds the port", true, nullptr},
+        {"the kept state is no database", false, "no database at all, but long enough to be read as one's header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(sandboxState);
+        fs::create_directories(sandboxState);
+        auto holder = std::make_unique<testsupport::LoopbackServer>();   // "http://127.0.0.1:<port>/"
+        const std::string address = holder->baseURL();
+        const std::string port = address.substr(address.rfind(':') + 1, address.size() - address.rfind(':') - 2);
+        if (!c.portHeld) holder.reset();
+        std::ofstream(sandboxState / "port") << port << "\n";
+        if (c.database) std::ofstream(sandboxState / "sandbox.db") << c.database;
+        const std::string held = "scripts/run: the sandbox could not serve on port " + port +
+                                 ", which its kept state uses: another program holds it.";
+        const std::string notStarted = "\nscripts/run: the sandbox did not start (what it said is above)\n";
+
+        const auto [output, status] = runScript("", "quit\n");
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_EQ(output.find(c.portHeld ? notStarted : held), std::string::npos) << output;
+        const auto explained = output.find(c.portHeld ? held : notStarted);
+        ASSERT_NE(explained, std::string::npos) << output;
+        EXPECT_NE(output.rfind("kamuro-sandbox: ", explained), std::string::npos) << "the sandbox's own reason above\n" << output;
+        EXPECT_EQ(output.find("another scripts/run"), std::string::npos) << "no other run uses the home\n" << output;
+    }
 }
 
 }  // namespace

@@ -52,8 +52,7 @@ TEST_F(RunScriptTest, TheConsoleTalksToASandboxThatStopsWithIt) {
     EXPECT_FALSE(after.Get("/slapi/misc/ping")) << "the sandbox stopped with the console";
     EXPECT_TRUE(fs::is_directory(home / "Library" / "Preferences")) << "the application's home";
     EXPECT_TRUE(fs::exists(sandboxState / "sandbox.db")) << "the sandbox's state beside it";
-    std::ifstream port(sandboxState / "port");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(port), {}), served[1].str() + "\n");
+    EXPECT_EQ(contentOf(sandboxState / "port"), served[1].str() + "\n");
 }
 
 // Relative paths of the console's commands and of the program's arguments are taken from the
@@ -76,7 +75,7 @@ TEST_F(RunScriptTest, RelativePathsAreTakenFromTheFolderItWasRunFrom) {
 // differs (times, port, order number, code), and the user's home is not touched.
 TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) {
     const auto [output, status] = runScript("--demo", "", "run", "errors.txt");
-    ASSERT_EQ(status, 0) << output << errorsIn("errors.txt");
+    ASSERT_EQ(status, 0) << output << contentOf(folder / "errors.txt");
     EXPECT_EQ(output.find("error: "), std::string::npos) << output;
     std::size_t at = 0;
     for (const char* shown : {"<KMSplashViewController>", "<KMGuideViewController>", "阅读并同意该协议",
@@ -123,7 +122,7 @@ TEST_F(RunScriptTest, TheDemoWalksTheApplicationToThePaidOrdersDetailEveryTime) 
     EXPECT_EQ(order.at("order").at("car").at("plate"), "沪D54321") << line;
 
     const auto [again, statusAgain] = runScript("--demo", "", "run", "errors.txt");
-    EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again << errorsIn("errors.txt");
+    EXPECT_EQ(statusAgain, 0) << "the second demo\n" << again << contentOf(folder / "errors.txt");
     EXPECT_EQ(comparable(again), comparable(output)) << "the second demo printed otherwise";
     EXPECT_FALSE(fs::exists(home)) << "the demo's home is its own";
     EXPECT_FALSE(fs::exists(sandboxState));
