@@ -114,7 +114,8 @@ TEST_F(RunScriptOptionsTest, AHomeThatCannotBeLockedIsNamed) {
 
 // When the sandbox ends at once on the port its kept state names, the run says why: another
 // program holds the port only when the port still takes connections; otherwise the sandbox did
-// not start, for the reason it gave above.
+// not start, for the reason it gave above, in order with the run's own lines also when they go to
+// a file.
 TEST_F(RunScriptOptionsTest, ASandboxThatEndsOnItsKeptPortIsExplained) {
     buildDir = KAMURO_BUILD_DIR;
     struct Case { const char* name; bool portHeld; const char* database; };
@@ -136,8 +137,12 @@ TEST_F(RunScriptOptionsTest, ASandboxThatEndsOnItsKeptPortIsExplained) {
                                  ", which its kept state uses: another program holds it.";
         const std::string notStarted = "\nscripts/run: the sandbox did not start (what it said is above)\n";
 
-        const auto [output, status] = runScript("", "quit\n");
+        const auto [printed, status] = runScript("", "quit\n", "run", "errors.txt");
+        EXPECT_EQ(printed, "");
+        const std::string output = contentOf(folder / "errors.txt");
         EXPECT_EQ(status, 1) << output;
+        EXPECT_EQ(output.rfind("scripts/run: the application's home is " + home.string() + ", ", 0), 0u) << output;
+        EXPECT_EQ(output.find('\0'), std::string::npos) << output;
         EXPECT_EQ(output.find(c.portHeld ? notStarted : held), std::string::npos) << output;
         const auto explained = output.find(c.portHeld ? held : notStarted);
         ASSERT_NE(explained, std::string::npos) << output;
