@@ -38,7 +38,7 @@ constexpr double kLongestAwait = 15;     // how long "wait for" waits for its vi
 constexpr double kAwaitInterval = 0.05;  // how often it looks
 // How long a changed tree waits for the application to settle before it is printed anyway.
 constexpr double kLongestSettle = kLongestAwait;
-constexpr double kSettleInterval = 0.02;  // how often the console looks whether it has
+constexpr double kSettleInterval = 0.02;  // how often the console looks whether it has settled
 constexpr double kSwipeDistance = 200;   // points a swipe moves the finger
 constexpr double kSwipeSpeed = 900;      // points a second as the finger lifts
 
@@ -218,6 +218,7 @@ void Console::runCommands() {
 void Console::settleThenRunOn() {
     waiting_ = true;
     settling_ = true;
+    busySince_.reset();   // the settling has its own bound; a change after it is held back anew
     const double deadline = base::Clock::shared().scheduleTime() + kLongestSettle;
     // The first look comes after the work already due, which the command may have posted.
     waitTask_ = base::dispatchAfter(0, [this, deadline] { lookWhetherSettled(deadline); });

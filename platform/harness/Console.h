@@ -124,7 +124,8 @@ private:
     bool waiting_ = false;     // a command has not answered yet, or the console settles after it
     bool settling_ = false;
     std::optional<std::string> awaited_;   // the view a "wait for" waits for
-    std::optional<double> busySince_;      // when the watcher first held back a changed tree
+    // When the watcher first held back a changed tree; a print or a settling clears it.
+    std::optional<double> busySince_;
     bool inputEnded_ = false;
     std::string lastTree_;
     std::optional<ShotRecorder> shots_;

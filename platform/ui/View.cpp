@@ -373,8 +373,8 @@ bool View::endEditing(bool force) {
 
 void View::animate(double duration, double delay, AnimationOptions options, const std::function<void()>& changes,
                    std::function<void(bool)> completion) {
-    ViewAnimation::open(duration, delay, hasFlag(options, AnimationOptions::Repeat), std::move(completion))
-        ->allowsUserInteraction = hasFlag(options, AnimationOptions::AllowUserInteraction);
+    ViewAnimation::open(duration, delay, hasFlag(options, AnimationOptions::Repeat),
+                        hasFlag(options, AnimationOptions::AllowUserInteraction), std::move(completion));
     if (changes) changes();
     ViewAnimation::close();
 }
@@ -390,7 +390,7 @@ void View::animateWithSpring(double duration, double delay, double, double, Anim
 
 void View::beginAnimations(const std::string& name) {
     constexpr double kDefaultDuration = 0.2;
-    ViewAnimation::open(kDefaultDuration, 0, false, {})->name = name;
+    ViewAnimation::open(kDefaultDuration, 0, false, false, {})->name = name;
 }
 
 void View::setAnimationDuration(double seconds) {

@@ -14,7 +14,7 @@ std::vector<std::shared_ptr<ViewAnimation>>& openStack() {
     return *stack;
 }
 
-// Not reset between tests: each animation takes itself out when it ends or goes.
+// Lives as long as the process: each animation takes itself out when it ends or goes.
 std::size_t& counted() {
     static std::size_t count = 0;
     return count;
@@ -22,15 +22,21 @@ std::size_t& counted() {
 
 }  // namespace
 
-ViewAnimation::ViewAnimation(double duration, double delay, bool endless, Completion completion)
-    : duration_(duration), delay_(delay), endless_(endless), completion_(std::move(completion)) {}
+ViewAnimation::ViewAnimation(double duration, double delay, bool endless, bool allowsUserInteraction,
+                             Completion completion)
+    : duration_(duration),
+      delay_(delay),
+      endless_(endless),
+      allowsUserInteraction_(allowsUserInteraction),
+      completion_(std::move(completion)) {}
 
 ViewAnimation::~ViewAnimation() { stopCounting(); }
 
 std::size_t ViewAnimation::runningCount() { return counted(); }
 
-std::shared_ptr<ViewAnimation> ViewAnimation::open(double duration, double delay, bool endless, Completion completion) {
-    auto animation = std::make_shared<ViewAnimation>(duration, delay, endless, std::move(completion));
+std::shared_ptr<ViewAnimation> ViewAnimation::open(double duration, double delay, bool endless,
+                                                   bool allowsUserInteraction, Completion completion) {
+    auto animation = std::make_shared<ViewAnimation>(duration, delay, endless, allowsUserInteraction, std::move(completion));
     openStack().push_back(animation);
     return animation;
 }
@@ -80,7 +86,7 @@ void ViewAnimation::schedule() {
     if (endless_) return;
     task_ = base::RunLoop::main().postDelayed(std::max(0.0, delay_) + std::max(0.0, duration_),
                                               [self = shared_from_this()] { self->finish(!self->interrupted_); });
-    if (!allowsUserInteraction) {
+    if (!allowsUserInteraction_) {
         counted_ = true;
         ++counted();
     }

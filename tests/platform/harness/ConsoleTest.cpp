@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -11,9 +15,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/base/Clock.h"
+#include "platform/base/RunLoop.h"
 #include "platform/base/Settings.h"
 #include "platform/base/Text.h"
 #include "platform/net/FakeTransport.h"
+#include "platform/net/Transport.h"
 #include "platform/device/ImagePicker.h"
 #include "platform/device/SmsComposer.h"
 #include "platform/ui/Button.h"
@@ -21,7 +28,9 @@
 #include "platform/harness/Tester.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Make.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
@@ -64,6 +73,17 @@ public:
     }
 };
 
+// Hands `run` the reading end of a pipe that holds the input, already closed at its other end.
+void runConsoleOn(const std::string& input, const std::function<void(int inputFd)>& run) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const auto written = ::write(fds[1], input.data(), input.size());
+    ::close(fds[1]);
+    EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+    if (written == static_cast<ssize_t>(input.size())) run(fds[0]);
+    ::close(fds[0]);
+}
+
 // What the console prints for the input, from its first tree on, and what it tells on its
 // error stream; with a shots folder when one is named.
 struct ConsoleRun {
@@ -71,16 +91,11 @@ struct ConsoleRun {
     std::string errors;
 };
 ConsoleRun consoleRun(const std::string& input, const std::string& shotsDirectory = {}) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {"pipe failed", {}};
-    const auto written = ::write(fds[1], input.data(), input.size());
-    ::close(fds[1]);
     std::ostringstream out, errors;
-    if (written == static_cast<ssize_t>(input.size())) {
-        harness::Console console(fds[0], out, shotsDirectory, errors);
+    runConsoleOn(input, [&](int inputFd) {
+        harness::Console console(inputFd, out, shotsDirectory, errors);
         console.run();
-    }
-    ::close(fds[0]);
+    });
     return {out.str(), errors.str()};
 }
 
@@ -346,6 +361,200 @@ TEST_F(ConsolePhoneTest, APictureThatCannotBeWrittenIsToldApartFromTheAnswers) {
         EXPECT_EQ(answersIn(run.output), (std::vector<std::string>{"ok", "ok"})) << run.output;
         EXPECT_EQ(run.errors, c.errors);
         EXPECT_EQ(std::filesystem::exists(c.shots / "0001.png"), c.errors.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Shows how things stand on a label that reads "status: ..."; the screens here start, at a
+// tap, what a person then waits for.
+class StatusScreen : public ui::ViewController {
+public:
+    void viewDidLoad() override {
+        status = ui::make<ui::Label>(Rect{20, 80, 280, 20});
+        status->setText("status: " + initialStatus_);
+        view()->addSubview(status);
+    }
+
+    std::shared_ptr<ui::Label> status;
+
+protected:
+    explicit StatusScreen(std::string status) : initialStatus_(std::move(status)) {}
+
+private:
+    std::string initialStatus_;
+};
+
+// Shows that it has appeared once its animated push has ended.
+class AppearingScreen : public StatusScreen {
+public:
+    AppearingScreen() : StatusScreen("appearing") {}
+    void viewDidAppear(bool animated) override {
+        StatusScreen::viewDidAppear(animated);
+        status->setText("status: appeared");
+    }
+};
+
+// "Send" sends a request and shows its answer; "Next" pushes, animated, an AppearingScreen;
+// "Start" opens, after 0.3 s, a request that never ends, and while it is open the status goes
+// back to "ready" (at 0.7 s) and changes again (at 15.55 s).
+class StartingScreen : public StatusScreen {
+public:
+    StartingScreen() : StatusScreen("ready") {}
+    void viewDidLoad() override {
+        StatusScreen::viewDidLoad();
+        addButton("Send", 120, [this] {
+            status->setText("status: sending");
+            send("orders", [label = status] { label->setText("status: sent"); });
+        });
+        addButton("Next", 160, [this] { navigationController()->pushViewController(ui::make<AppearingScreen>(), true); });
+        addButton("Start", 200, [this] {
+            showLater(0.3, "loading");
+            base::dispatchAfter(0.3, [] { send("stream", [] {}); });
+            showLater(0.7, "ready");
+            showLater(15.55, "loading");
+        });
+    }
+
+private:
+    void addButton(const std::string& title, double y, std::function<void()> tapped) {
+        auto button = ui::make<ui::Button>(Rect{20, y, 200, 30});
+        button->setTitle(title);
+        button->addTarget(ui::ControlEvent::TouchUpInside, std::move(tapped));
+        view()->addSubview(button);
+    }
+    void showLater(double seconds, const std::string& shown) {
+        base::dispatchAfter(seconds, [label = status, shown] { label->setText("status: " + shown); });
+    }
+    static void send(const std::string& route, std::function<void()> answered) {
+        net::Request request;
+        request.url = "https://shop.example/" + route;
+        net::Transport::shared()->send(std::move(request), [answered = std::move(answered)](const net::Response&) { answered(); });
+    }
+};
+
+class StartingApp : public ui::ApplicationDelegate {
+public:
+    std::shared_ptr<ui::Window> window;
+
+    bool didFinishLaunching(const boost::json::object&) override {
+        window = ui::make<ui::Window>();
+        window->setRootViewController(ui::make<ui::NavigationController>(ui::make<StartingScreen>()));
+        window->makeKeyAndVisible();
+        return true;
+    }
+};
+
+// What the console wrote, a flush at a time (a screen, or an answer), each with the virtual
+// time it was written at.
+class TimedOutput : public std::stringbuf {
+public:
+    struct Written {
+        double at;
+        std::string text;
+    };
+    const std::vector<Written>& written() const { return written_; }
+
+protected:
+    int sync() override {
+        if (!str().empty()) written_.push_back({base::Clock::shared().scheduleTime(), str()});
+        str({});
+        return 0;
+    }
+
+private:
+    std::vector<Written> written_;
+};
+
+bool isScreen(const TimedOutput::Written& written) { return base::text::hasPrefix(written.text, "--- screen ---\n"); }
+
+// A screen as "screen " and the status it shows; an answer as it reads.
+std::string summaryOf(const TimedOutput::Written& written) {
+    if (!isScreen(written)) return base::text::trim(written.text);
+    const std::string marker = "\"status: ";
+    const std::size_t start = written.text.find(marker);
+    if (start == std::string::npos) return "screen without a status";
+    const std::size_t from = start + marker.size();
+    return "screen " + written.text.substr(from, written.text.find('"', from) - from);
+}
+
+constexpr double kClockStep = 0.05;     // how far the clock moves at a time while the console runs
+constexpr double kGiveUpAfter = 120;    // seconds after which a console that has not quit is stopped
+constexpr double kInputArrival = 5;     // real seconds the clock waits for the console's first answer
+
+// Moves the virtual clock on a step at a time while the run loop runs, as the real clock would,
+// until the output goes away or kGiveUpAfter has passed (then it stops the loop). It first
+// stands still until the console has answered its first command: the input comes from the
+// console's reader thread, and so the commands start at the same moment on every run.
+void moveTheClock(std::weak_ptr<TimedOutput> output, double giveUpAt, std::chrono::steady_clock::time_point realDeadline) {
+    base::dispatchAfter(0, [output, giveUpAt, realDeadline] {
+        const auto shown = output.lock();
+        if (!shown) return;
+        auto& loop = base::RunLoop::main();
+        if (base::Clock::shared().scheduleTime() >= giveUpAt) return loop.quit();
+        const auto& written = shown->written();
+        const bool answered = std::any_of(written.begin(), written.end(), [](const auto& each) { return !isScreen(each); });
+        if (answered || std::chrono::steady_clock::now() >= realDeadline) loop.advance(kClockStep);
+        moveTheClock(output, giveUpAt, realDeadline);
+    });
+}
+
+// What the console writes for the input while the clock moves on by itself.
+std::vector<TimedOutput::Written> timedOutputFor(const std::string& input) {
+    const auto output = std::make_shared<TimedOutput>();
+    std::ostream out(output.get());
+    std::ostringstream errors;
+    moveTheClock(output, base::Clock::shared().scheduleTime() + kGiveUpAfter,
+                 std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(kInputArrival)));
+    runConsoleOn(input, [&](int inputFd) {
+        harness::Console console(inputFd, out, {}, errors);
+        console.run();
+    });
+    return output->written();
+}
+
+// The console prints a changed screen only once the application has settled - its requests
+// answered, its transitions ended - or once it has waited 15 s for that; it runs the next
+// command only after that print. A change held back before a settling is held back anew after
+// it: in the last case the watcher holds "loading" back at 0.4 s, the first wait ends at 0.5 s,
+// its settling gives up at 15.5 s on the screen printed last, and "loading" again at 15.55 s is
+// held back through the next wait and its settling, not printed at once.
+TEST(ConsoleSettlingTest, AScreenIsPrintedOnceTheApplicationHasSettled) {
+    struct Case {
+        const char* name;
+        std::optional<double> ordersAnswerAfter;   // seconds; never answered without
+        std::string input;
+        std::vector<std::string> written;
+        double screenAfter;   // seconds from the first answer to the first screen after it
+    };
+    const Case cases[] = {
+        {"a request answered after a second", 1, "tap Send\n", {"screen ready", "ok", "screen sent"}, 1},
+        {"an animated push", std::nullopt, "tap Next\n", {"screen ready", "ok", "screen appeared"}, ui::kTransitionDuration},
+        {"a request never answered", std::nullopt, "tap Send\n", {"screen ready", "ok", "screen sending"}, 15},
+        {"a command after the tap", 1, "tap Send\ntree\n", {"screen ready", "ok", "screen sent", "screen sent", "ok"}, 1},
+        {"a change held back before a settling that ends on the printed screen", std::nullopt, "tap Start\nwait 0.5\nwait 10\n", {"screen ready", "ok", "ok", "ok", "screen loading"},
+         0.5 + 15 + 10 + 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TaskEnvironment env;
+        const auto transport = net::FakeTransport::install();
+        if (c.ordersAnswerAfter) transport->script("orders", boost::json::object(), 200, *c.ordersAnswerAfter);
+        harness::Tester tester;
+        ASSERT_TRUE(tester.launch(std::make_shared<StartingApp>()));
+
+        const auto written = timedOutputFor(c.input);
+        std::vector<std::string> summaries;
+        for (const auto& each : written) summaries.push_back(summaryOf(each));
+        EXPECT_EQ(summaries, c.written);
+        const auto answer = std::find_if(written.begin(), written.end(), [](const auto& each) { return !isScreen(each); });
+        const auto screen = std::find_if(answer, written.end(), isScreen);
+        ASSERT_NE(screen, written.end());
+        EXPECT_GE(screen->at - answer->at, c.screenAfter - 1e-6);
+        EXPECT_LT(screen->at - answer->at, c.screenAfter + 0.1);
     }
 }
 
