@@ -1,10 +1,12 @@
 #include "tests/app/ConsoleSession.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <poll.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +29,16 @@ ConsoleSession::ConsoleSession(const std::string& commandLine, const std::vector
     // A program that ended early must not end the test with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
     // Everything the child needs is made before the fork: other threads may hold locks then.
+    // The given variables replace the inherited ones of the same name (a KAMURO_HOME of the
+    // person running the tests must not reach the program), rather than standing beside them.
     std::vector<std::string> variables(environment);
-    for (char** entry = environ; *entry; ++entry) variables.emplace_back(*entry);
+    const auto given = [&environment](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(environment.begin(), environment.end(), [name](const std::string& variable) { return variable.starts_with(name); });
+    };
+    for (char** entry = environ; *entry; ++entry) {
+        if (!given(*entry)) variables.emplace_back(*entry);
+    }
     std::vector<char*> envp;
     for (auto& variable : variables) envp.push_back(variable.data());
     envp.push_back(nullptr);
