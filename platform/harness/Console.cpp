@@ -419,15 +419,14 @@ std::optional<std::string> Console::tap(const std::string& name) {
     const auto reached = reachedAtCentre(*view);
     const bool reachesTheView =
         reached && (reached->isDescendantOf(view.get()) || (!takesTouches(*view) && view->isDescendantOf(reached.get())));
+    const auto reachedText = reachedName(reached, *view);
+    const char* where = reached && view->isDescendantOf(reached.get()) ? "around" : "over";
     const auto* control = enclosingControl(*view);
     const bool disabled = control && !control->isEnabled();
     const bool tapped = tester_.tap(view);
-    if (disabled) return fmt::format("error: {} is disabled: the tap reached {}", base::text::quoted(name), reachedName(reached, *view));
+    if (disabled) return fmt::format("error: {} is disabled: the tap reached {}", base::text::quoted(name), reachedText);
     if (!tapped) return outcome(false);
-    if (!reachesTheView) {
-        const char* where = reached && view->isDescendantOf(reached.get()) ? "around" : "over";
-        return fmt::format("ok (the tap reached {}, {} {})", reachedName(reached, *view), where, base::text::quoted(name));
-    }
+    if (!reachesTheView) return fmt::format("ok (the tap reached {}, {} {})", reachedText, where, base::text::quoted(name));
     return "ok";
 }
 

@@ -41,9 +41,8 @@ namespace harness {
 // "ok" and ends the run. A "tap" whose finger lands on something else that takes it (over the
 // named view, or around a view that takes touches of its own) answers
 // "ok (the tap reached ..., over "...")" (or "around"), and one on a disabled control an
-// error. A command
-// that takes nothing after its name refuses more. Blank lines and lines that start with "#"
-// are passed over without an answer.
+// error. A command that takes nothing after its name refuses more. Blank lines and lines that
+// start with "#" are passed over without an answer.
 // A changed tree is printed only once the application has settled (Tester::busyness), or once
 // it has been busy for kLongestSettle seconds, when the error stream is told what still kept it
 // busy: first at the start, before any command runs; then after each command, before its

@@ -328,6 +328,7 @@ TEST_F(ConsolePhoneTest, TapTellsWhenTheFingerDidNotReachTheNamedView) {
         ui::Button& wash;
         ui::View& container;
         ui::View& cover;
+        bool& coverClosesOnTap;
     };
     struct Case {
         const char* name;
@@ -341,6 +342,12 @@ TEST_F(ConsolePhoneTest, TapTellsWhenTheFingerDidNotReachTheNamedView) {
         {"a label in a row that takes taps", [](Screen&) {}, "洗车记录", "ok", {"row"}},
         {"covered", [](Screen& screen) { screen.cover.hidden = false; }, "我要洗车",
          "ok (the tap reached View (20,80,280,100) tag=10 in View (0,0,320,568) tag=9, over \"我要洗车\")", {"card"}},
+        {"covered by what the tap closes",
+         [](Screen& screen) {
+             screen.cover.hidden = false;
+             screen.coverClosesOnTap = true;
+         },
+         "我要洗车", "ok (the tap reached View (20,80,280,100) tag=10 in View (0,0,320,568) tag=9, over \"我要洗车\")", {"card"}},
         {"in a container that lets no touch through", [](Screen& screen) { screen.container.userInteractionEnabled = false; },
          "我要洗车", "ok (the tap reached View (0,0,320,568) <ViewController>, around \"我要洗车\")", {"screen"}},
         {"disabled", [](Screen& screen) { screen.wash.setEnabled(false); }, "我要洗车",
@@ -372,10 +379,14 @@ TEST_F(ConsolePhoneTest, TapTellsWhenTheFingerDidNotReachTheNamedView) {
         cover->hidden = true;
         auto card = ui::make<ui::View>(ui::Rect{20, 80, 280, 100});
         card->tag = 10;
-        ui::addGestureRecognizer(*card, counting("card"));
+        bool coverClosesOnTap = false;
+        ui::addGestureRecognizer(*card, ui::TapGestureRecognizer::create([&touched, &coverClosesOnTap, &cover = *cover] {
+            touched.push_back("card");
+            if (coverClosesOnTap) cover.removeFromSuperview();
+        }));
         cover->addSubview(card);
         for (const auto& view : {container, row, cover}) root.addSubview(view);
-        Screen screen{root, *wash, *container, *cover};
+        Screen screen{root, *wash, *container, *cover, coverClosesOnTap};
         c.arrange(screen);
         EXPECT_EQ(answersTo("tap " + c.tapped + "\n"), std::vector<std::string>{c.answer});
         EXPECT_EQ(touched, c.touched);
