@@ -51,9 +51,10 @@ void sendAll(int connection, std::string_view bytes) {
 std::size_t contentLength(std::string_view headers) {
     std::string lower(headers);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    const std::size_t name = lower.find("\r\ncontent-length:");
+    constexpr std::string_view kField = "\r\ncontent-length:";
+    const std::size_t name = lower.find(kField);
     if (name == std::string::npos) return 0;
-    return std::strtoull(lower.c_str() + name + 17, nullptr, 10);
+    return std::strtoull(lower.c_str() + name + kField.size(), nullptr, 10);
 }
 
 // Ends the test program with the reason when the server cannot be set up: without it every
