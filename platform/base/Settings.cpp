@@ -47,7 +47,6 @@ std::string positionIn(std::string_view text, std::size_t offset) {
 }
 
 // The key as a JSON string: quoted, with no character that could break a line.
-std::string quotedKey(std::string_view key) { return boost::json::serialize(boost::json::string_view(key.data(), key.size())); }
 
 const char* kindName(const boost::json::value& value) {
     switch (value.kind()) {
@@ -88,7 +87,7 @@ SettingsFile readFile(const std::filesystem::path& file) {
             settings.nonStrings[std::string(key)] = kindName(value);
         } else if (!settings.problem) {
             settings.problem = fmt::format("the setting {} holds {}; a setting is a string, a number, true or false",
-                                           quotedKey(key), kindName(value));
+                                           text::quoted(key), kindName(value));
         }
     }
     settings.repeatedKeys = jsonRepeatedKeys(*contents);
@@ -150,7 +149,7 @@ std::optional<std::string> Settings::misfit(const std::string& key, const Form& 
     const auto kind = fileNonStrings_.find(key);
     const char* fileKind = kind == fileNonStrings_.end() ? nullptr : kind->second;
     lock.unlock();   // the form's test is the caller's, and may read settings itself
-    const std::string setting = "the setting " + quotedKey(key);
+    const std::string setting = "the setting " + text::quoted(key);
     if (fileKind) return fmt::format("{}: {} holds {}; it must be {}", file().string(), setting, fileKind, form.described);
     if (fileText && !form.fits(*fileText)) return fmt::format("{}: {} must be {}", file().string(), setting, form.described);
     const std::string variable = environmentName(key);
@@ -163,7 +162,7 @@ std::vector<std::string> Settings::unknownKeyWarnings(const std::set<std::string
     std::lock_guard lock(mutex_);
     std::vector<std::string> warnings;
     for (const auto& [key, value] : file_) {
-        if (!known.contains(key)) warnings.push_back(fmt::format("unknown setting {} (ignored)", quotedKey(key)));
+        if (!known.contains(key)) warnings.push_back(fmt::format("unknown setting {} (ignored)", text::quoted(key)));
     }
     return warnings;
 }
@@ -172,7 +171,7 @@ std::vector<std::string> Settings::repeatedKeyWarnings() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> warnings;
     for (const auto& key : fileRepeatedKeys_)
-        warnings.push_back(fmt::format("the setting {} is given more than once; the last value counts", quotedKey(key)));
+        warnings.push_back(fmt::format("the setting {} is given more than once; the last value counts", text::quoted(key)));
     return warnings;
 }
 

@@ -30,7 +30,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapTarget.h"
 #include "platform/ui/TouchHandler.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
 
@@ -138,23 +137,17 @@ bool takesTouches(const ui::View& view) {
            dynamic_cast<const ui::TapTarget*>(&view) || !ui::gestureRecognizers(view).empty();
 }
 
-// A view as its line in the tree shows it, with the screen whose root view it is.
-std::string lineOf(const ui::View& view) {
-    const auto screen = view.owningViewController();
-    return view.describe() + (screen ? " <" + screen->className() + ">" : "");
-}
-
 // A view a touch reached instead of `aimedAt`, for an answer that tells where the tap went: its
 // line in the tree and, when it lies inside something over `aimedAt` (an alert's card inside
 // the alert), the line of that outermost covering view as well.
 std::string reachedName(const std::shared_ptr<ui::View>& reached, const ui::View& aimedAt) {
     if (!reached) return "nothing";
-    std::string name = lineOf(*reached);
+    std::string name = Tester::lineOf(*reached);
     if (aimedAt.isDescendantOf(reached.get())) return name;
     auto covering = reached;
     while (covering->superview() && covering->superview()->superview() && !aimedAt.isDescendantOf(covering->superview().get()))
         covering = covering->superview();
-    return covering == reached ? name : name + " in " + lineOf(*covering);
+    return covering == reached ? name : name + " in " + Tester::lineOf(*covering);
 }
 
 // What a person names on the screen: a view named() so, or one that shows the text with blanks

@@ -77,9 +77,7 @@ void collect(const ViewPtr& view, const Finder& finder, std::vector<ViewPtr>& fo
 }
 
 void describeTree(const View& view, int depth, std::string& out) {
-    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + view.describe();
-    if (auto screen = view.owningViewController()) out += " <" + screen->className() + ">";
-    out += '\n';
+    out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + Tester::lineOf(view) + '\n';
     if (view.hidden) return;
     for (const auto& subview : view.subviews()) describeTree(*subview, depth + 1, out);
 }
@@ -434,6 +432,11 @@ Tester::Busyness Tester::busyness() const {
         ++(dynamic_cast<const web::WebView*>(view.get()) ? busy.pageLoads : busy.scrollViewsComingToRest);
     }
     return busy;
+}
+
+std::string Tester::lineOf(const View& view) {
+    const auto screen = view.owningViewController();
+    return view.describe() + (screen ? " <" + screen->className() + ">" : "");
 }
 
 std::string Tester::tree() const {

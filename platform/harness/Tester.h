@@ -100,9 +100,12 @@ public:
     Busyness busyness() const;
     bool isSettled() const { return busyness().isIdle(); }
 
-    // The view tree of every shown window, bottom window first, one view a line, indented by
-    // depth; a hidden view's subtree is left out. Screens' root views name their screen.
+    // The view tree of every shown window, bottom window first, one view a line (lineOf),
+    // indented by depth; a hidden view's subtree is left out.
     std::string tree() const;
+    // A view's line in the tree, without its indentation: its description, and for a screen's
+    // root view the screen's name.
+    static std::string lineOf(const ui::View& view);
     const std::string& lastError() const { return lastError_; }
     // What the screen shows now, drawn at the scale: the shown windows, bottom first, over black.
     ui::ImagePtr snapshot(double scale = ui::Renderer::kDefaultScale) const;
